@@ -9,3 +9,23 @@
 
 // The name of `code`, or null for a code without a name.
 ANALYZER_EXPORT const char* AnalyzerErrorName(AnalyzerError_t code);
+
+// Persistence and the stages around the run
+
+#include "analyzer/callback_args.h"
+#include "analyzer/status.h"
+
+// Writes the outline skeleton of the current project.
+ANALYZER_EXPORT analyzer::Status AnalyzerWriteOutlineFrameWork();
+// Appends the input files and the stored result items to the outline.
+ANALYZER_EXPORT analyzer::Status AnalyzerWriteOutlineContents();
+// Queues the dumps of the simulator and the options; call right before the species stage.
+ANALYZER_EXPORT analyzer::Status AnalyzerPreprocessing();
+// Dumps the results and completes the outline, waiting for each dump in turn.
+ANALYZER_EXPORT analyzer::Status AnalyzerPostprocessing();
+// The same with progress reported per finished dump.
+ANALYZER_EXPORT analyzer::Status AnalyzerPostprocessing(const analyzer::ProgressCallback& callback);
+// Checks that the saved project the file container names is complete; sets the project type.
+ANALYZER_EXPORT analyzer::Status AnalyzerPreopening();
+// Loads that project into the engine's state, reporting progress per finished load.
+ANALYZER_EXPORT analyzer::Status AnalyzerOpening(const analyzer::ProgressCallback& callback);

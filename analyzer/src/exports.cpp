@@ -16,6 +16,7 @@ analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool() {
     LOG_ERROR("Failed: {}, return", analyzer::statusFromCurrentException());
     return nullptr;
   }
+}
 
 // Persistence and the stages around the run
 

@@ -1,5 +1,8 @@
 #include "analyzer/exports.h"
 
+#include "analyzer/export_guard.h"
+#include "tellog/tellog.h"
+
 // Errors
 
 const char* AnalyzerErrorName(AnalyzerError_t code) { return analyzer::getErrorName(code); }
@@ -28,3 +31,14 @@ const analyzer::Settings& AnalyzerSettings() { return *analyzer::Settings::insta
 analyzer::Settings& AnalyzerMutableSettings() { return *analyzer::Settings::instance(); }
 
 analyzer::ProjectType AnalyzerProjectType() { return analyzer::Simulator::instance()->projectType; }
+
+// Global thread pool
+
+analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool() {
+  try {
+    return analyzer::GlobalThreadPool::instance();
+  } catch (...) {
+    LOG_ERROR("Failed: {}, return", analyzer::statusFromCurrentException());
+    return nullptr;
+  }
+}

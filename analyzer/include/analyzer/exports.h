@@ -1,9 +1,11 @@
 #pragma once
 // The engine's exported functions: the only entry points of the GUI into the
-// engine. Each forwards to one engine function and returns its result.
+// engine. Each forwards to one engine function and returns its result; no
+// exception leaves them.
 
 #include "analyzer/analyzer_export.h"
 #include "analyzer/error_code.h"
+#include "analyzer/global_thread_pool.h"
 #include "analyzer/options.h"
 #include "analyzer/project_type.h"
 #include "analyzer/settings.h"
@@ -40,3 +42,8 @@ ANALYZER_EXPORT analyzer::Settings& AnalyzerMutableSettings();
 
 // The simulator's project type.
 ANALYZER_EXPORT analyzer::ProjectType AnalyzerProjectType();
+
+// Global thread pool
+
+// The global pool, created on the first call; null only when it could not be created.
+ANALYZER_EXPORT analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool();

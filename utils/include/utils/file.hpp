@@ -1,0 +1,25 @@
+#pragma once
+// File-system helpers.
+
+#include <filesystem>
+#include <string>
+
+#include "utils/exception.hpp"
+
+namespace file {
+
+// Creates the folder `path` with all missing parents. True when anything (a
+// folder or a file) already exists there. A file-system error is thrown as
+// Exception with the error's text.
+inline bool mkdirs(const std::string& path) {
+  try {
+    const std::filesystem::file_status status = std::filesystem::status(path);
+    if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::none)
+      return true;
+    return std::filesystem::create_directories(path);
+  } catch (const std::filesystem::filesystem_error& error) {
+    throw Exception(error.what());
+  }
+}
+
+}  // namespace file

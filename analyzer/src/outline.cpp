@@ -74,8 +74,8 @@ Status Outline::writeProjectFrameWork() {
   const std::string path = files.projectPath();
 
   xml::XMLDocument<xml::Operation::Create> document(path, kDeclaration, "Project");
-  tinyxml2::XMLDocument& doc = *document.document;
-  tinyxml2::XMLElement* root = document.root;
+  tinyxml2::XMLDocument& doc = *document.getDocument();
+  tinyxml2::XMLElement* root = document.getRoot();
 
   tinyxml2::XMLElement* name = doc.NewElement("Name");
   name->SetAttribute("extension", ".nvk");
@@ -110,10 +110,10 @@ Status Outline::writeProjectContents() {
   if (!isRegularFile(path)) ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Outline file {} not found", path));
 
   xml::XMLDocument<xml::Operation::Open> document(path, kDeclaration, "root");
-  if (!document.root) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
-  tinyxml2::XMLDocument& doc = *document.document;
+  if (!document.getRoot()) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
+  tinyxml2::XMLDocument& doc = *document.getDocument();
 
-  tinyxml2::XMLElement* fileList = document.root->FirstChildElement("Files");
+  tinyxml2::XMLElement* fileList = document.getRoot()->FirstChildElement("Files");
   if (!fileList) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
   for (const auto& [slot, file] : simulator.fileContainer.validFiles()) {
     tinyxml2::XMLElement* element = doc.NewElement(std::string(slot).c_str());
@@ -121,7 +121,7 @@ Status Outline::writeProjectContents() {
     fileList->InsertEndChild(element);
   }
 
-  tinyxml2::XMLElement* documents = document.root->FirstChildElement("Documents");
+  tinyxml2::XMLElement* documents = document.getRoot()->FirstChildElement("Documents");
   if (!documents) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
   tinyxml2::XMLElement* dump = doc.NewElement("dump");
   dump->SetText("simulator options context");
@@ -149,7 +149,7 @@ Status Outline::loadOutlineContext(bool withFiles) {
   if (!isRegularFile(path)) ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Outline file {} not found", path));
 
   xml::XMLDocument<xml::Operation::Open> document(path, kDeclaration, "root");
-  const tinyxml2::XMLElement* root = document.root;
+  const tinyxml2::XMLElement* root = document.getRoot();
   if (!root || !root->FirstChildElement("Documents") || !root->FirstChildElement("Type"))
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
 
@@ -192,7 +192,7 @@ Status Outline::checkProjectCompleted() {
     for (const std::string& name : ResultsItems::getAllBondsItemNames()) expected.push_back(name);
 
   xml::XMLDocument<xml::Operation::Open> document(path, kDeclaration, "root");
-  const tinyxml2::XMLElement* documents = document.root ? document.root->FirstChildElement("Documents") : nullptr;
+  const tinyxml2::XMLElement* documents = document.getRoot() ? document.getRoot()->FirstChildElement("Documents") : nullptr;
   if (!documents) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
 
   for (const tinyxml2::XMLElement* element = documents->FirstChildElement(); element;

@@ -13,6 +13,7 @@
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
 #include "context.pb.h"
+#include "options.pb.h"
 #include "persist_support.h"
 #include "simulator.pb.h"
 

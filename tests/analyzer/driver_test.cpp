@@ -16,17 +16,17 @@
 
 namespace {
 
-struct Run {
+struct DriverRun {
   int exitCode = -1;
   std::string log;
 };
 
-Run runDriver(const persist_test::TempDir& dir, const std::string& arguments) {
+DriverRun runDriver(const persist_test::TempDir& dir, const std::string& arguments) {
   const std::string logPath = dir / "driver.log";
   const std::string command =
       std::string(NIVAREL_BIN_DIR) + "/nivarel-analyzer " + arguments + " > '" + logPath + "' 2>&1";
   const int raw = std::system(command.c_str());
-  Run run;
+  DriverRun run;
   run.exitCode = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.log = persist_test::readBytes(logPath);
   return run;
@@ -41,7 +41,7 @@ std::string exampleFile() {
 TEST(DriverTest, ExampleRunWritesAProjectThatOpensAgain) {
   persist_test::TempDir dir;
   const std::string results = dir / "cellulose";
-  const Run run = runDriver(dir, "--specs '" + exampleFile() + "' --results '" + results + "' --atoms C H O --cpu 2");
+  const DriverRun run = runDriver(dir, "--specs '" + exampleFile() + "' --results '" + results + "' --atoms C H O --cpu 2");
   ASSERT_EQ(run.exitCode, 0) << run.log;
   const auto start = run.log.find("Nivarel start: ");
   const auto stop = run.log.find("Nivarel stop : ");
@@ -80,7 +80,7 @@ TEST(DriverTest, FailingStagesGiveTheirCodeAndNoStopLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Run run = runDriver(dir, c.arguments);
+    const DriverRun run = runDriver(dir, c.arguments);
     EXPECT_EQ(run.exitCode, c.code) << run.log;
     EXPECT_NE(run.log.find(c.label), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("Nivarel stop"), std::string::npos);

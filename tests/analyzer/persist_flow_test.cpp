@@ -93,7 +93,7 @@ TEST_F(PersistFlowTest, SavedProjectOpensIntoTheSameState) {
 
   std::vector<float> opened;
   ASSERT_TRUE(openProject(outline(), &opened).ok());
-  EXPECT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened.size(), 6u);  // four tables, the options and the context
   EXPECT_EQ(opened.back(), 1.0f);
   const auto& simulator = *Simulator::instance();
   EXPECT_EQ(simulator.projectType, analyzer::ProjectType::SpeciesReaxc);

@@ -1,5 +1,44 @@
 #include "analyzer/exports.h"
 
+#include "analyzer/export_guard.h"
+#include "tellog/tellog.h"
+
 // Errors
 
 const char* AnalyzerErrorName(AnalyzerError_t code) { return analyzer::getErrorName(code); }
+
+// Project state
+
+const analyzer::Simulator& AnalyzerSimulator() { return *analyzer::Simulator::instance(); }
+analyzer::Simulator& AnalyzerMutableSimulator() { return *analyzer::Simulator::instance(); }
+const analyzer::AtomsContainer& AnalyzerAtomsContainer() { return analyzer::Simulator::instance()->atomsContainer; }
+analyzer::AtomsContainer& AnalyzerMutableAtomsContainer() { return analyzer::Simulator::instance()->atomsContainer; }
+const analyzer::CellBox& AnalyzerCellBox() { return analyzer::Simulator::instance()->cellBox; }
+analyzer::CellBox& AnalyzerMutableCellBox() { return analyzer::Simulator::instance()->cellBox; }
+const analyzer::FileContainer& AnalyzerFileContainer() { return analyzer::Simulator::instance()->fileContainer; }
+analyzer::FileContainer& AnalyzerMutableFileContainer() { return analyzer::Simulator::instance()->fileContainer; }
+const analyzer::ProjectInfo& AnalyzerProjectInfo() { return analyzer::Simulator::instance()->projectInfo; }
+analyzer::ProjectInfo& AnalyzerMutableProjectInfo() { return analyzer::Simulator::instance()->projectInfo; }
+const analyzer::ReaxcParameters& AnalyzerReaxcParameters() { return analyzer::Simulator::instance()->reaxcParameters; }
+analyzer::ReaxcParameters& AnalyzerMutableReaxcParameters() { return analyzer::Simulator::instance()->reaxcParameters; }
+const analyzer::Timesteps& AnalyzerTimesteps() { return analyzer::Simulator::instance()->timesteps; }
+analyzer::Timesteps& AnalyzerMutableTimesteps() { return analyzer::Simulator::instance()->timesteps; }
+const analyzer::Options& AnalyzerOptions() { return *analyzer::Options::instance(); }
+analyzer::Options& AnalyzerMutableOptions() { return *analyzer::Options::instance(); }
+const analyzer::UserAtoms& AnalyzerUserAtoms() { return analyzer::Options::instance()->userAtoms; }
+analyzer::UserAtoms& AnalyzerMutableUserAtoms() { return analyzer::Options::instance()->userAtoms; }
+const analyzer::Settings& AnalyzerSettings() { return *analyzer::Settings::instance(); }
+analyzer::Settings& AnalyzerMutableSettings() { return *analyzer::Settings::instance(); }
+
+analyzer::ProjectType AnalyzerProjectType() { return analyzer::Simulator::instance()->projectType; }
+
+// Global thread pool
+
+analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool() {
+  try {
+    return analyzer::GlobalThreadPool::instance();
+  } catch (...) {
+    LOG_ERROR("Failed: {}, return", analyzer::statusFromCurrentException());
+    return nullptr;
+  }
+}

@@ -47,6 +47,27 @@ TEST_F(CheckTest, CheckedCallLogsSourceTextAndReturnsStatusUnchanged) {
   EXPECT_EQ(lines(), "error|checkedCall|Check failed, return missing(path)\n");
 }
 
+template <int Code, typename Text>
+analyzer::Status templated(Text text) {
+  return analyzer::Status::failure(static_cast<AnalyzerError_t>(Code), "{}", text);
+}
+
+TEST_F(CheckTest, CheckedCallWithTemplateArgumentsAndGivenText) {
+  const auto run = []() -> analyzer::Status {
+    ANALYZER_CHECK(templated<13, const char*>("open"));
+    return {};
+  };
+  EXPECT_EQ(run().to_string(), "[13] open");
+  const auto named = []() -> analyzer::Status {
+    ANALYZER_CHECK_TEXT("Dump::dumpSimulator(true)", missing("simulator.dp"));
+    return {};
+  };
+  EXPECT_EQ(named().code(), AnalyzerError_t::FileNotFound);
+  EXPECT_EQ(lines(),
+            "error|operator()|Check failed, return templated<13, const char*>(\"open\")\n"
+            "error|operator()|Check failed, return Dump::dumpSimulator(true)\n");
+}
+
 TEST_F(CheckTest, CheckedCallOnSuccessLogsNothing) {
   const auto run = []() -> analyzer::Status {
     ANALYZER_CHECK(succeed());

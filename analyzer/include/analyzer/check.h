@@ -4,27 +4,33 @@
 
 #include <fmt/core.h>
 
-#include <exception>
-#include <string>
-#include <utility>
-
 #include "analyzer/status.h"
 #include "tellog/tellog.h"
 
-// Runs `call` (an expression giving an engine status); on failure logs "Check failed, return {}" with the call's source text and returns that status unchanged.
-#define ANALYZER_CHECK(call)                                      \
-  do {                                                            \
-    ::analyzer::Status analyzer_check_status_ = (call);           \
-    if (!analyzer_check_status_.ok()) {                           \
-      LOG_ERROR("Check failed, return {}", #call, analyzer_check_status_); \
-      return analyzer_check_status_;                              \
-    }                                                             \
+// ANALYZER_CHECK(call): runs `call` (an expression giving an engine status); on failure logs "Check failed, return {}" with the call's source text and returns that status unchanged.
+#define ANALYZER_CHECK(...)                                                      \
+  do {                                                                           \
+    ::analyzer::Status analyzer_check_status_ = (__VA_ARGS__);                   \
+    if (!analyzer_check_status_.ok()) {                                          \
+      LOG_ERROR("Check failed, return {}", #__VA_ARGS__, analyzer_check_status_); \
+      return analyzer_check_status_;                                             \
+    }                                                                            \
   } while (false)
 
-// Logs "Check failed, return {}" with `status` (a failure built on the spot) as its text and returns it.
-#define ANALYZER_FAIL(status)                                    \
+// ANALYZER_CHECK_TEXT(text, call): as ANALYZER_CHECK, logging `text` (a string literal) where the logged call text must differ from the source.
+#define ANALYZER_CHECK_TEXT(text, ...)                                     \
+  do {                                                                     \
+    ::analyzer::Status analyzer_check_status_ = (__VA_ARGS__);             \
+    if (!analyzer_check_status_.ok()) {                                    \
+      LOG_ERROR("Check failed, return {}", text, analyzer_check_status_);  \
+      return analyzer_check_status_;                                       \
+    }                                                                      \
+  } while (false)
+
+// ANALYZER_FAIL(status): logs "Check failed, return {}" with `status` (a failure built on the spot) as its text and returns it.
+#define ANALYZER_FAIL(...)                                       \
   do {                                                           \
-    ::analyzer::Status analyzer_fail_status_ = (status);         \
+    ::analyzer::Status analyzer_fail_status_ = (__VA_ARGS__);    \
     LOG_ERROR("Check failed, return {}", analyzer_fail_status_); \
     return analyzer_fail_status_;                                \
   } while (false)

@@ -1,11 +1,49 @@
 #pragma once
 // The engine's exported functions: the only entry points of the GUI into the
-// engine. Each forwards to one engine function and returns its result.
+// engine. Each forwards to one engine function and returns its result; no
+// exception leaves them.
 
 #include "analyzer/analyzer_export.h"
 #include "analyzer/error_code.h"
+#include "analyzer/global_thread_pool.h"
+#include "analyzer/options.h"
+#include "analyzer/project_type.h"
+#include "analyzer/settings.h"
+#include "analyzer/simulator.h"
 
 // Errors
 
 // The name of `code`, or null for a code without a name.
 ANALYZER_EXPORT const char* AnalyzerErrorName(AnalyzerError_t code);
+
+// Project state. Each plain accessor returns a constant reference, its
+// Mutable twin a modifiable one, both to the same object; valid until process exit.
+
+ANALYZER_EXPORT const analyzer::Simulator& AnalyzerSimulator();
+ANALYZER_EXPORT analyzer::Simulator& AnalyzerMutableSimulator();
+ANALYZER_EXPORT const analyzer::AtomsContainer& AnalyzerAtomsContainer();
+ANALYZER_EXPORT analyzer::AtomsContainer& AnalyzerMutableAtomsContainer();
+ANALYZER_EXPORT const analyzer::CellBox& AnalyzerCellBox();
+ANALYZER_EXPORT analyzer::CellBox& AnalyzerMutableCellBox();
+ANALYZER_EXPORT const analyzer::FileContainer& AnalyzerFileContainer();
+ANALYZER_EXPORT analyzer::FileContainer& AnalyzerMutableFileContainer();
+ANALYZER_EXPORT const analyzer::ProjectInfo& AnalyzerProjectInfo();
+ANALYZER_EXPORT analyzer::ProjectInfo& AnalyzerMutableProjectInfo();
+ANALYZER_EXPORT const analyzer::ReaxcParameters& AnalyzerReaxcParameters();
+ANALYZER_EXPORT analyzer::ReaxcParameters& AnalyzerMutableReaxcParameters();
+ANALYZER_EXPORT const analyzer::Timesteps& AnalyzerTimesteps();
+ANALYZER_EXPORT analyzer::Timesteps& AnalyzerMutableTimesteps();
+ANALYZER_EXPORT const analyzer::Options& AnalyzerOptions();
+ANALYZER_EXPORT analyzer::Options& AnalyzerMutableOptions();
+ANALYZER_EXPORT const analyzer::UserAtoms& AnalyzerUserAtoms();
+ANALYZER_EXPORT analyzer::UserAtoms& AnalyzerMutableUserAtoms();
+ANALYZER_EXPORT const analyzer::Settings& AnalyzerSettings();
+ANALYZER_EXPORT analyzer::Settings& AnalyzerMutableSettings();
+
+// The simulator's project type.
+ANALYZER_EXPORT analyzer::ProjectType AnalyzerProjectType();
+
+// Global thread pool
+
+// The global pool, created on the first call; null only when it could not be created.
+ANALYZER_EXPORT analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool();

@@ -1,0 +1,176 @@
+#include "analyzer/read.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <charconv>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "analyzer/check.h"
+#include "analyzer/mol.h"
+#include "analyzer/simulator.h"
+#include "nuclid/atoms.h"
+
+namespace analyzer::internal {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::vector<std::string> split(std::string_view text) {
+  std::vector<std::string> tokens;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    while (pos < text.size() && isSeparator(text[pos])) ++pos;
+    const std::size_t begin = pos;
+    while (pos < text.size() && !isSeparator(text[pos])) ++pos;
+    if (pos > begin) tokens.emplace_back(text.substr(begin, pos - begin));
+  }
+  return tokens;
+}
+
+std::optional<uint32_t> parseUnsigned(std::string_view text) {
+  text = trim(text);
+  if (text.empty() || text.front() == '-') return std::nullopt;
+  uint32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+Status scanSpeciesFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "File {} not exists", path));
+  }
+  std::ifstream in(path);
+  if (!in.is_open() || std::filesystem::is_directory(path, ec)) {
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open species file {} failed", path));
+  }
+
+  Simulator* simulator = Simulator::instance();
+  Timesteps& timesteps = simulator->timesteps;
+
+  std::vector<std::string> header;
+  std::vector<std::string> numbers;
+  std::size_t counted = 0;
+  std::string buffer;
+  while (std::getline(in, buffer)) {
+    const std::string_view line = trim(buffer);
+    if (line.empty()) continue;
+    const std::size_t k = counted++;
+    if (k == 0) {
+      header = split(line);
+      if (!header.empty()) header.erase(header.begin());
+    } else if (k == 1) {
+      numbers = split(line);
+      const auto value = parseUnsigned(numbers.front());
+      if (!value) {
+        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line `{}` in file `{}`",
+                                      line, path));
+      }
+      timesteps.emplace_back(*value);
+    } else if (k % 2 == 1) {
+      const auto value = parseUnsigned(line.substr(0, line.find(' ')));
+      if (!value) {
+        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line `{}` in file `{}`",
+                                      line, path));
+      }
+      timesteps.emplace_back(*value);
+    }
+  }
+  timesteps.values.shrink_to_fit();
+
+  if (timesteps.empty()) {
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesFilePath, "Not timesteps found in species file `{}`",
+                                  path));
+  }
+  LOG_INFO("{} timesteps found: from {} to {}", timesteps.size(), timesteps.front(), timesteps.back());
+
+  if (numbers.size() != header.size()) {
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line:\n{}\n{}",
+                                  fmt::join(header, " "), fmt::join(numbers, " ")));
+  }
+  if (header.size() <= 3) {
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line:\n{}", fmt::join(header, " ")));
+  }
+
+  // Totals per element in byte order of the symbols; every atom needs an id of 32 bits.
+  std::map<std::string, uint64_t> totals;
+  uint64_t allAtoms = 0;
+  for (std::size_t j = 3; j < header.size(); ++j) {
+    const std::string& formula = header[j];
+    Mol::Counts counts;
+    try {
+      counts = Mol::computeAtomCountsFromFormula(formula);
+    } catch (const std::exception& error) {
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
+                                    "Invalid species `{}` (block 1, column {}) in file `{}`: {}", formula, j + 1, path,
+                                    error.what()));
+    }
+    if (counts.empty()) continue;
+    for (const auto& [symbol, count] : counts) {
+      if (!atoms::validSymbol(symbol)) {
+        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
+                                      "Unknown element `{}` in species `{}` (block 1, column {}) in file `{}`", symbol,
+                                      formula, j + 1, path));
+      }
+    }
+    const auto molecules = parseUnsigned(numbers[j]);
+    if (!molecules) {
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
+                                    "Invalid count `{}` of species `{}` (block 1, column {}) in file `{}`", numbers[j],
+                                    formula, j + 1, path));
+    }
+    // Ordered by symbol so that the same file always gives the same totals.
+    const std::map<std::string, uint32_t> ordered(counts.begin(), counts.end());
+    for (const auto& [symbol, count] : ordered) {
+      const uint64_t atomsOfColumn = static_cast<uint64_t>(count) * *molecules;
+      totals[symbol] += atomsOfColumn;
+      allAtoms += atomsOfColumn;
+      if (allAtoms > std::numeric_limits<uint32_t>::max()) {
+        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
+                                      "Too many atoms at species `{}` (block 1, column {}) in file `{}`", formula,
+                                      j + 1, path));
+      }
+    }
+  }
+  if (totals.empty()) {
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::NotDetectedAtoms, "Not detected atoms in `{}`", path));
+  }
+
+  std::vector<std::string> pairs;
+  pairs.reserve(totals.size());
+  for (const auto& [symbol, total] : totals) pairs.push_back(fmt::format("{}:{}", symbol, total));
+  LOG_INFO("Species scanned atoms: {}", fmt::join(pairs, " "));
+
+  AtomsContainer& container = simulator->atomsContainer;
+  uint32_t type = 1;
+  uint32_t id = 1;
+  for (const auto& [symbol, total] : totals) {
+    const std::shared_ptr<atoms::Atom> record = atoms::cloneBySymbol(symbol);
+    for (uint64_t i = 0; i < total; ++i) container.insert(type, id++, record);
+    ++type;
+  }
+  LOG_INFO("Species detected atoms: {}", container.str());
+  return Status{};
+}
+
+}  // namespace analyzer::internal

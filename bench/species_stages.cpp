@@ -1,0 +1,90 @@
+// Times the engine's species stages one by one through the exported interface, in the order the
+// command-line driver runs them, and prints one line per stage:
+//   stage <name> <seconds> <resident KiB after the stage> <peak resident KiB so far>
+//
+//   bench_species_stages run --specs FILE --results DIR --atoms C H O --cpu N
+//   bench_species_stages open PROJECT.nvk
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analyzer/exports.h"
+#include "analyzer/global_thread_pool.h"
+#include "tellog/tellog.h"
+
+namespace {
+
+long residentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long peakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+bool timed(const char* name, const std::function<analyzer::Status()>& stage) {
+  const auto start = std::chrono::steady_clock::now();
+  const analyzer::Status status = stage();
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  if (!status.ok()) {
+    std::fprintf(stderr, "bench_species_stages: %s failed: %s\n", name, status.to_string().c_str());
+    return false;
+  }
+  std::printf("stage %s %.6f %ld %ld\n", name, spent.count(), residentKiB(), peakKiB());
+  std::fflush(stdout);
+  return true;
+}
+
+int run(int argc, char** argv) {
+  // The engine reads the driver's arguments; argv[0] stands for the program name.
+  std::vector<char*> args{argv[0]};
+  for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
+  std::printf("stage start 0 %ld %ld\n", residentKiB(), peakKiB());
+  const bool ok = timed("initialize", [&] { return AnalyzerInitialize(static_cast<int>(args.size()), args.data()); }) &&
+                  timed("preprocessing", [] { return AnalyzerPreprocessing(); }) &&
+                  timed("outline", [] { return AnalyzerWriteOutlineFrameWork(); }) &&
+                  timed("species", [] { return AnalyzerProcessing(); }) &&
+                  timed("postprocessing", [] { return AnalyzerPostprocessing(); });
+  analyzer::GlobalThreadPool* pool = AnalyzerGlobalThreadPool();
+  if (analyzer::GlobalThreadPool::created_) pool->shutdown();
+  return ok ? 0 : 1;
+}
+
+int open(const char* project) {
+  std::printf("stage start 0 %ld %ld\n", residentKiB(), peakKiB());
+  const auto setPath = [project] {
+    AnalyzerMutableFileContainer().setProjectPath(project);
+    return analyzer::Status();
+  };
+  const bool ok = timed("clear", [] { return AnalyzerClear(); }) && timed("path", setPath) &&
+                  timed("preopening", [] { return AnalyzerPreopening(); }) &&
+                  timed("opening", [] { return AnalyzerOpening([](const analyzer::CallbackArgs&) {}); });
+  analyzer::GlobalThreadPool* pool = AnalyzerGlobalThreadPool();
+  if (analyzer::GlobalThreadPool::created_) pool->shutdown();
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Quiet logging: the figures are the stages' work, not the terminal's.
+  tellog::setLevel(3);
+  if (argc >= 2 && std::strcmp(argv[1], "run") == 0) return run(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "open") == 0) return open(argv[2]);
+  std::fprintf(stderr,
+               "usage: bench_species_stages run --specs FILE --results DIR --atoms C H O --cpu N\n"
+               "       bench_species_stages open PROJECT.nvk\n");
+  return 2;
+}

@@ -48,7 +48,8 @@ TEST(PersistTestdataTest, SpeciesRunOpensIntoTheSameTablesTimestepsAndAtoms) {
   (void)analyzer::clear();
   ASSERT_TRUE(AnalyzerInitialize(static_cast<int>(argv.size()), argv.data()).ok());
   ASSERT_TRUE(AnalyzerProcessing().ok());
-  const analyzer::TableResults built = *analyzer::TableResults::instance();
+  const analyzer::TableResults::Molecules builtMolecules = analyzer::TableResults::instance()->molecules;
+  const analyzer::TableResults::Mass builtMass = analyzer::TableResults::instance()->mass;
   const std::vector<uint32_t> timesteps = analyzer::Simulator::instance()->timesteps.values;
   const auto idToType = analyzer::Simulator::instance()->atomsContainer.idToType;
   std::vector<atoms::Atom> elements;
@@ -61,10 +62,10 @@ TEST(PersistTestdataTest, SpeciesRunOpensIntoTheSameTablesTimestepsAndAtoms) {
   ASSERT_TRUE(AnalyzerOpening([](const analyzer::CallbackArgs&) {}).ok());
 
   const auto& opened = *analyzer::TableResults::instance();
-  expectSameTable(built.molecules.table, opened.molecules.table, "molecules");
-  expectSameTable(built.molecules.numberTable, opened.molecules.numberTable, "numbers");
-  expectSameTable(built.molecules.statisticsNumberTable, opened.molecules.statisticsNumberTable, "statistics");
-  expectSameTable(built.mass.table, opened.mass.table, "mass");
+  expectSameTable(builtMolecules.table, opened.molecules.table, "molecules");
+  expectSameTable(builtMolecules.numberTable, opened.molecules.numberTable, "numbers");
+  expectSameTable(builtMolecules.statisticsNumberTable, opened.molecules.statisticsNumberTable, "statistics");
+  expectSameTable(builtMass.table, opened.mass.table, "mass");
 
   const auto& simulator = *analyzer::Simulator::instance();
   EXPECT_EQ(simulator.timesteps.values, timesteps);

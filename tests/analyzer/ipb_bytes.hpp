@@ -38,4 +38,6 @@ std::string serialised(const Message& message) {
 
 // Full-runtime messages carry a static descriptor; lite ones do not.
 template <typename Message>
-constexpr bool hasDescriptor = requires { Message::descriptor(); };
+constexpr bool hasDescriptor = requires {
+  Message::descriptor();
+};

@@ -40,8 +40,7 @@ TEST(IpbContext, SpeciesMoleculeAndReactionGoldenBytes) {
   reaction->add_product_ids(2);
   reaction->add_product_ids(3);
   reaction->add_reactant_ids(4);
-  EXPECT_EQ(serialised(message),
-            "12 09 0a 07 08 03 12 03 43 48 34 1a 0b 0a 09 08 01 12 02 02 03 1a 01 04");
+  EXPECT_EQ(serialised(message), "12 09 0a 07 08 03 12 03 43 48 34 1a 0b 0a 09 08 01 12 02 02 03 1a 01 04");
 }
 
 TEST(IpbContext, BondsMoleculeGoldenBytes) {

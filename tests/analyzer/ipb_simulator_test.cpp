@@ -77,8 +77,7 @@ TEST(IpbSimulator, ElementRecordFields) {
   carbon.set_name("Carbon");
   carbon.set_radius(0.5f);
   carbon.set_valence_limit(4);
-  EXPECT_EQ(serialised(carbon),
-            "08 06 12 01 43 1d 0e 2d 40 41 22 06 43 61 72 62 6f 6e 35 00 00 00 3f 38 04");
+  EXPECT_EQ(serialised(carbon), "08 06 12 01 43 1d 0e 2d 40 41 22 06 43 61 72 62 6f 6e 35 00 00 00 3f 38 04");
 }
 
 TEST(IpbSimulator, CellBoundKeepsFloatPrecisionOnly) {

@@ -131,10 +131,10 @@ TEST(TableWrite, TextCellEnclosing) {
   const std::vector<Case> cases = {
       {"a,b", "\"a,b\""},
       {"a b", "\"a b\""},
-      {"say\"hi", "say\"hi"},           // a quote alone needs no enclosing, stays single
-      {",\"", "\",\"\"\""},             // enclosed, quote doubled
+      {"say\"hi", "say\"hi"},  // a quote alone needs no enclosing, stays single
+      {",\"", "\",\"\"\""},    // enclosed, quote doubled
       {"two \"words\"", "\"two \"\"words\"\"\""},
-      {"line\nbreak", "line\nbreak"},    // line-break quoting is off
+      {"line\nbreak", "line\nbreak"},  // line-break quoting is off
       {"CH4", "CH4"},
       {"", ""},
   };
@@ -238,8 +238,7 @@ TEST(TableRead, TextColumnConvertsCells) {
 TEST(TableRead, IndexAndHeaderValues) {
   auto t = phaseTable();
   EXPECT_EQ(t.indexValues<double>(), (std::vector<double>{100, 200}));
-  EXPECT_EQ(t.indexValues<double>([](const unsigned& v) { return v / 100.0; }),
-            (std::vector<double>{1, 2}));
+  EXPECT_EQ(t.indexValues<double>([](const unsigned& v) { return v / 100.0; }), (std::vector<double>{1, 2}));
 
   t.headers.values = {" Gas ", "Liquid"};
   EXPECT_EQ(t.headerValues<std::string>({}), (std::vector<std::string>{"Gas", "Liquid"}));
@@ -296,13 +295,23 @@ TEST(ValueConverter, ToUnsigned) {
     std::optional<unsigned int> value;
   };
   const Case cases[] = {
-      {" 42 ", 42u},         {"\t7\r\n", 7u},       {"0", 0u},
-      {"4294967295", 4294967295u},                  {"0x1A", 26u},
-      {"0X1a", 26u},         {"0xFFFFFFFF", 4294967295u},
-      {"-1", std::nullopt},  {"4294967296", std::nullopt},
-      {"", std::nullopt},    {"   ", std::nullopt}, {"0x", std::nullopt},
-      {"0x1G", std::nullopt}, {"0x100000000", std::nullopt},
-      {"+5", std::nullopt},  {"12abc", std::nullopt}, {"1 2", std::nullopt},
+      {" 42 ", 42u},
+      {"\t7\r\n", 7u},
+      {"0", 0u},
+      {"4294967295", 4294967295u},
+      {"0x1A", 26u},
+      {"0X1a", 26u},
+      {"0xFFFFFFFF", 4294967295u},
+      {"-1", std::nullopt},
+      {"4294967296", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"0x", std::nullopt},
+      {"0x1G", std::nullopt},
+      {"0x100000000", std::nullopt},
+      {"+5", std::nullopt},
+      {"12abc", std::nullopt},
+      {"1 2", std::nullopt},
       {"1.5", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -317,12 +326,10 @@ TEST(ValueConverter, ToFloat) {
     std::optional<float> value;
   };
   const Case cases[] = {
-      {"1e3", 1000.0f},       {" 1.5 ", 1.5f},      {"-3", -3.0f},
-      {"1e-05", 1e-05f},      {"1e+05", 100000.0f}, {"0.1", 0.1f},
-      {"+2.5", 2.5f},         {"0x1p3", 8.0f},
+      {"1e3", 1000.0f},       {" 1.5 ", 1.5f},        {"-3", -3.0f},      {"1e-05", 1e-05f},
+      {"1e+05", 100000.0f},   {"0.1", 0.1f},          {"+2.5", 2.5f},     {"0x1p3", 8.0f},
       {"1e39", std::nullopt},  // beyond float range
-      {"abc", std::nullopt},  {"1.5x", std::nullopt}, {"", std::nullopt},
-      {"1,5", std::nullopt},
+      {"abc", std::nullopt},  {"1.5x", std::nullopt}, {"", std::nullopt}, {"1,5", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -53,15 +53,17 @@ void writeFile(const fs::path& path, const std::string& text) {
 class XmlDocument : public ::testing::Test {
  protected:
   void SetUp() override {
+    cwd_ = fs::current_path();
     dir_ = fs::temp_directory_path() / ("nivarel_xml_test_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    fs::current_path(fs::temp_directory_path());
+    fs::current_path(cwd_);
     fs::remove_all(dir_);
   }
   std::string path(const std::string& relative) const { return (dir_ / relative).string(); }
+  fs::path cwd_;
   fs::path dir_;
 };
 

@@ -42,10 +42,12 @@ class DaemonThread : public Singleton<DaemonThread> {
   // Queues f(args...) and returns the future of its result (or of what it
   // throws). Throws std::runtime_error once the runner is stopping.
   template <typename F, typename... Args>
-  auto submit(F&& f, Args&&... args) -> std::future<std::invoke_result_t<std::decay_t<F>, std::decay_t<Args>...>> {
+  auto submit(F&& f, Args&&... args)
+      -> std::future<std::invoke_result_t<std::decay_t<F>, std::decay_t<Args>...>> {
     using Result = std::invoke_result_t<std::decay_t<F>, std::decay_t<Args>...>;
     auto task = std::make_shared<std::packaged_task<Result()>>(
-        [f = std::forward<F>(f), arguments = std::make_tuple(std::forward<Args>(args)...)]() mutable -> Result {
+        [f = std::forward<F>(f),
+         arguments = std::make_tuple(std::forward<Args>(args)...)]() mutable -> Result {
           return std::apply(std::move(f), std::move(arguments));
         });
     auto future = task->get_future();

@@ -27,8 +27,7 @@ class XMLDocument {
  public:
   // Opens `path`; an empty path loads nothing. getRoot() is null unless the
   // file was loaded.
-  explicit XMLDocument(std::string path)
-    requires(Op == Operation::Open)
+  explicit XMLDocument(std::string path) requires(Op == Operation::Open)
       : path_(std::move(path)), document_(newDocument()) {
     open();
   }
@@ -67,7 +66,8 @@ class XMLDocument {
     }
     const tinyxml2::XMLError error = document_->SaveFile(file.c_str(), false);
     if (error != tinyxml2::XML_SUCCESS) {
-      LOG_ERROR("Failed: {}, return", fmt::format("Save XmlFile `{}` failed: {}", file, static_cast<int>(error)));
+      LOG_ERROR("Failed: {}, return",
+                fmt::format("Save XmlFile `{}` failed: {}", file, static_cast<int>(error)));
       return false;
     }
     return true;

@@ -1,0 +1,547 @@
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "struct2data/state.h"
+
+namespace struct2data {
+
+namespace {
+
+// Columns of an "#equivalence" entry.
+constexpr int EQ_NONBOND = 1;
+constexpr int EQ_BOND = 2;
+constexpr int EQ_ANGLE = 3;
+constexpr int EQ_TORSION = 4;
+constexpr int EQ_OOP = 5;
+
+// The six member orders (A c B C), (A c C B), (C c A B), (C c B A), (B c A C), (B c C A) of an
+// out-of-plane search, as positions in (A c B C).
+constexpr int kBodyOrders[6][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {3, 1, 0, 2}, {3, 1, 2, 0}, {2, 1, 0, 3}, {2, 1, 3, 0}};
+
+// Set when a missing parameter has ended the search.
+bool stopped = false;
+
+// Ends the search at a missing parameter: its code, or success when the ignore setting is on.
+int Missing(int code) {
+  stopped = true;
+  return condexit(code);
+}
+
+bool NameMatches(const char* entry_name, const char* name, bool wildcard) {
+  if (wildcard && entry_name[0] == '*') return true;
+  return std::strncmp(entry_name, name, MAX_FF_NAME) == 0;
+}
+
+// Compares a tuple with an entry's names; `direction` holds -1 when a reversed match is not allowed and
+// receives 0 for a forward and 1 for a reversed match.
+bool match_types(int count, const char* const* names, const char (*entry_names)[MAX_FF_NAME], int* direction,
+                 bool wildcard) {
+  bool forward = true;
+  for (int i = 0; i < count && forward; ++i) forward = NameMatches(entry_names[i], names[i], wildcard);
+  if (forward) {
+    *direction = 0;
+    return true;
+  }
+  if (*direction == -1 || count < 2) return false;
+  for (int i = 0; i < count; ++i) {
+    if (!NameMatches(entry_names[i], names[count - 1 - i], wildcard)) return false;
+  }
+  *direction = 1;
+  return true;
+}
+
+// Exact match over all entries, then wildcard match over all entries; the index of the entry or -1.
+int SearchItem(const FrcItem& item, int count, const char* const* names, bool allow_reverse, int* reversed) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int e = 0; e < item.entries; ++e) {
+      int direction = allow_reverse ? 0 : -1;
+      if (match_types(count, names, item.data[e].ff_types, &direction, pass == 1)) {
+        if (reversed) *reversed = direction;
+        return e;
+      }
+    }
+  }
+  return -1;
+}
+
+int find_match(const char* name, const FrcItem& item) {
+  for (int e = 0; e < item.entries; ++e) {
+    if (std::strncmp(item.data[e].ff_types[0], name, MAX_FF_NAME) == 0) return e;
+  }
+  for (int e = 0; e < item.entries; ++e) {
+    if (item.data[e].ff_types[0][0] == '*') return e;
+  }
+  return -1;
+}
+
+const char* Equivalent(const char* name, int column) {
+  for (const FrcEntry& e : equivalence.data) {
+    if (std::strncmp(e.ff_types[0], name, MAX_FF_NAME) == 0) return e.ff_types[column];
+  }
+  printf(" Unable to find equivalent type for %s\n", name);
+  return name;
+}
+
+void Equivalents(int count, const char* const* names, int column, const char** out) {
+  for (int i = 0; i < count; ++i) out[i] = Equivalent(names[i], column);
+}
+
+void PrintEquivalences(const char* prefix, int count, const char* const* names, const char* const* eq) {
+  if (pflag <= 2) return;
+  printf("%s", prefix);
+  for (int i = 0; i < count; ++i) printf(" %s", names[i]);
+  printf(" ->");
+  for (int i = 0; i < count; ++i) printf(" %s", eq[i]);
+  printf("\n");
+}
+
+// Searches by the type names and then by their equivalents in `column`.
+int SearchWithEquivalents(const FrcItem& item, int count, const char* const* names, int column,
+                          bool allow_reverse, const char* message, int* reversed) {
+  int k = SearchItem(item, count, names, allow_reverse, reversed);
+  if (k >= 0) return k;
+  const char* eq[4];
+  Equivalents(count, names, column, eq);
+  PrintEquivalences(message, count, names, eq);
+  return SearchItem(item, count, eq, allow_reverse, reversed);
+}
+
+// Searches a cross term by the type names and then by the equivalents computed beforehand.
+int SearchCrossTerm(const FrcItem& item, int count, const char* const* names, const char* const* eq,
+                    int* reversed) {
+  int k = SearchItem(item, count, names, true, reversed);
+  return k >= 0 ? k : SearchItem(item, count, eq, true, reversed);
+}
+
+const char* TypeName(int t) { return atomtypes[t].potential; }
+
+double BondLength(int t1, int t2) {
+  for (const BondTypeRecord& b : bondtypes) {
+    if ((b.types[0] == t1 && b.types[1] == t2) || (b.types[0] == t2 && b.types[1] == t1)) return b.params[0];
+  }
+  printf(" Unable to find r0 for types %d %d\n", t1, t2);
+  return 0.0;
+}
+
+double AngleTheta(int t1, int t2, int t3) {
+  for (const AngleTypeRecord& a : angletypes) {
+    if (a.types[1] != t2) continue;
+    if ((a.types[0] == t1 && a.types[2] == t3) || (a.types[0] == t3 && a.types[2] == t1)) return a.params[0];
+  }
+  printf(" Unable to find t0 for types %d %d %d\n", t1, t2, t3);
+  return 0.0;
+}
+
+// The sign d of a cosine term from its phase: 1 for 0, -1 for 180, else 0 with a message.
+double PhaseSign(double phi0, const char* const* names) {
+  if (phi0 == 0.0) return 1.0;
+  if (phi0 == 180.0) return -1.0;
+  printf(" Non planar phi0 for %s %s %s %s\n", names[0], names[1], names[2], names[3]);
+  return 0.0;
+}
+
+int find_improper_body_data(const char* const* names, const FrcItem& item, int* order) {
+  for (int o = 0; o < 6; ++o) {
+    const char* tuple[4];
+    for (int i = 0; i < 4; ++i) tuple[i] = names[kBodyOrders[o][i]];
+    int k = SearchItem(item, 4, tuple, true, nullptr);
+    if (k >= 0) {
+      *order = o;
+      return k;
+    }
+  }
+  return -1;
+}
+
+int find_trigonal_body_data(const char* const* names, const FrcItem& item) {
+  for (int o = 0; o < 6; ++o) {
+    const char* tuple[4];
+    for (int i = 0; i < 4; ++i) tuple[i] = names[kBodyOrders[o][i]];
+    int k = SearchItem(item, 4, tuple, false, nullptr);
+    if (k >= 0) return k;
+  }
+  return -1;
+}
+
+// The three angle-angle constants of (A c B C); 0 when at least one lookup found an entry, else -1.
+int find_angleangle_data(const char* const* names, const FrcItem& item, double m[3]) {
+  static constexpr int kOrders[3][2][4] = {{{0, 1, 2, 3}, {3, 1, 2, 0}},
+                                           {{3, 1, 0, 2}, {2, 1, 0, 3}},
+                                           {{0, 1, 3, 2}, {2, 1, 3, 0}}};
+  bool any = false;
+  for (int l = 0; l < 3; ++l) {
+    m[l] = 0.0;
+    for (int o = 0; o < 2; ++o) {
+      const char* tuple[4];
+      for (int i = 0; i < 4; ++i) tuple[i] = names[kOrders[l][o][i]];
+      int k = SearchItem(item, 4, tuple, false, nullptr);
+      if (k >= 0) {
+        m[l] = item.data[k].ff_param[0];
+        any = true;
+        break;
+      }
+    }
+  }
+  return any ? 0 : -1;
+}
+
+// The angle-angle parameters (M1 M2 M3 theta1 theta2 theta3) of the centre-second tuple of types `t`.
+int AngleAngleParameters(const int t[4], const char* message, double params[6]) {
+  const char* names[4] = {TypeName(t[0]), TypeName(t[1]), TypeName(t[2]), TypeName(t[3])};
+  params[3] = AngleTheta(t[0], t[1], t[2]);
+  params[4] = AngleTheta(t[2], t[1], t[3]);
+  params[5] = AngleTheta(t[0], t[1], t[3]);
+  if (find_angleangle_data(names, ff_angang, params) == 0) return 0;
+  const char* eq[4];
+  Equivalents(4, names, EQ_OOP, eq);
+  PrintEquivalences(message, 4, names, eq);
+  return find_angleangle_data(eq, ff_angang, params);
+}
+
+void PrintParameters(const char* heading, int count, int members, const int* (*types)(int),
+                     const double* (*values)(int), int n) {
+  if (pflag <= 2) return;
+  printf("%s", heading);
+  for (int i = 0; i < count; ++i) {
+    const int* t = types(i);
+    for (int m = 0; m < members; ++m) printf(" %-3s", TypeName(t[m]));
+    const double* v = values(i);
+    for (int k = 0; k < n; ++k) printf(" %8.4f", v[k]);
+    printf("\n");
+  }
+}
+
+void Names(const int* t, int count, const char** names) {
+  for (int i = 0; i < count; ++i) names[i] = TypeName(t[i]);
+}
+
+int AtomTypeParameters() {
+  for (int t = 0; t < no_atom_types; ++t) {
+    AtomTypeRecord& at = atomtypes[t];
+    int k = find_match(at.potential, ff_atomtypes);
+    if (k < 0) {
+      printf(" Unable to find mass for %s\n", at.potential);
+      return Missing(10);
+    }
+    at.mass = ff_atomtypes.data[k].ff_param[0];
+    k = find_match(at.potential, ff_vdw);
+    if (k < 0) {
+      const char* eq = Equivalent(at.potential, EQ_NONBOND);
+      if (pflag > 2) printf(" Using equivalences for VDW %s -> %s\n", at.potential, eq);
+      k = find_match(eq, ff_vdw);
+    }
+    if (k < 0) {
+      printf(" Unable to find vdw data for %s\n", at.potential);
+      return Missing(11);
+    }
+    const double* p = ff_vdw.data[k].ff_param;
+    if (forcefield & FF_TYPE_CLASS2) {
+      at.params[0] = p[1];
+      at.params[1] = p[0];
+    } else if (p[0] != 0.0 && p[1] != 0.0) {
+      at.params[0] = p[1] * p[1] / (4.0 * p[0]);
+      at.params[1] = std::pow(p[0] / p[1], 0.16666666666666666);
+    }
+  }
+  if (pflag > 2) {
+    printf("\n Atom Types, Masses and VDW Parameters\n");
+    for (const AtomTypeRecord& at : atomtypes) {
+      printf(" %3s %8.4f %8.4f %8.4f\n", at.potential, at.mass, at.params[0], at.params[1]);
+    }
+  }
+  return 0;
+}
+
+int BondParameters() {
+  for (BondTypeRecord& bt : bondtypes) {
+    const char* names[2];
+    Names(bt.types, 2, names);
+    int k = SearchWithEquivalents(ff_bond, 2, names, EQ_BOND, true, " Using equivalences for bond", nullptr);
+    if (k < 0) {
+      printf(" Unable to find bond data for %s %s\n", names[0], names[1]);
+      return Missing(12);
+    }
+    const double* p = ff_bond.data[k].ff_param;
+    if (forcefield & FF_TYPE_CLASS2) {
+      for (int i = 0; i < 4; ++i) bt.params[i] = p[i];
+    } else {
+      bt.params[0] = p[1];
+      bt.params[1] = p[0];
+    }
+  }
+  PrintParameters(
+      "\n Bond Types and  Parameters\n", no_bond_types, 2, [](int i) -> const int* { return bondtypes[i].types; },
+      [](int i) -> const double* { return bondtypes[i].params; }, (forcefield & FF_TYPE_CLASS2) ? 4 : 2);
+  return 0;
+}
+
+int AngleParameters() {
+  const bool class2 = forcefield & FF_TYPE_CLASS2;
+  for (AngleTypeRecord& at : angletypes) {
+    const char* names[3];
+    Names(at.types, 3, names);
+    int k = SearchWithEquivalents(ff_ang, 3, names, EQ_ANGLE, true, " Using equivalences for angle", nullptr);
+    if (k < 0) {
+      printf(" Unable to find angle data for %s %s %s\n", names[0], names[1], names[2]);
+      return Missing(13);
+    }
+    const double* p = ff_ang.data[k].ff_param;
+    if (!class2) {
+      at.params[0] = p[1];
+      at.params[1] = p[0];
+      continue;
+    }
+    for (int i = 0; i < 4; ++i) at.params[i] = p[i];
+    double r1 = BondLength(at.types[0], at.types[1]);
+    double r2 = BondLength(at.types[1], at.types[2]);
+    const char* eq[3];
+    Equivalents(3, names, EQ_ANGLE, eq);
+    PrintEquivalences(" Using equivalences for 3 body cross terms", 3, names, eq);
+    k = SearchCrossTerm(ff_bonbon, 3, names, eq, nullptr);
+    if (k < 0) {
+      printf(" Unable to find bondbond data for %s %s %s\n", names[0], names[1], names[2]);
+      return Missing(14);
+    }
+    at.bondbond_cross_term[0] = ff_bonbon.data[k].ff_param[0];
+    at.bondbond_cross_term[1] = r1;
+    at.bondbond_cross_term[2] = r2;
+    int reversed = 0;
+    k = SearchCrossTerm(ff_bonang, 3, names, eq, &reversed);
+    if (k < 0) {
+      printf(" Unable to find bondangle data for %s %s %s\n", names[0], names[1], names[2]);
+      return Missing(15);
+    }
+    const double* q = ff_bonang.data[k].ff_param;
+    at.bondangle_cross_term[0] = reversed ? q[1] : q[0];
+    at.bondangle_cross_term[1] = reversed ? q[0] : q[1];
+    at.bondangle_cross_term[2] = r1;
+    at.bondangle_cross_term[3] = r2;
+  }
+  PrintParameters(
+      "\n Angle Types and Parameters\n", no_angle_types, 3, [](int i) -> const int* { return angletypes[i].types; },
+      [](int i) -> const double* { return angletypes[i].params; }, class2 ? 4 : 2);
+  if (class2) {
+    PrintParameters(
+        "\n BondBond Types and  Parameters\n", no_angle_types, 3,
+        [](int i) -> const int* { return angletypes[i].types; },
+        [](int i) -> const double* { return angletypes[i].bondbond_cross_term; }, 3);
+    PrintParameters(
+        "\n BondAngle Types and  Parameters\n", no_angle_types, 3,
+        [](int i) -> const int* { return angletypes[i].types; },
+        [](int i) -> const double* { return angletypes[i].bondangle_cross_term; }, 4);
+  }
+  return 0;
+}
+
+int DihedralCrossTerms(DihedralTypeRecord& dt, const char* const* names) {
+  const int* t = dt.types;
+  double r1 = BondLength(t[0], t[1]);
+  double r2 = BondLength(t[1], t[2]);
+  double r3 = BondLength(t[2], t[3]);
+  double theta1 = AngleTheta(t[0], t[1], t[2]);
+  double theta2 = AngleTheta(t[1], t[2], t[3]);
+  const char* eq[4];
+  Equivalents(4, names, EQ_TORSION, eq);
+  PrintEquivalences(" Using equivalences for linear 4 body cross terms ", 4, names, eq);
+  auto missing = [&](const char* what, int code) {
+    printf(" Unable to find %s data for %s %s %s %s\n", what, names[0], names[1], names[2], names[3]);
+    return Missing(code);
+  };
+
+  int reversed = 0;
+  int k = SearchCrossTerm(ff_endbontor, 4, names, eq, &reversed);
+  if (k < 0) return missing("endbonddihedral", 17);
+  const double* p = ff_endbontor.data[k].ff_param;
+  for (int i = 0; i < 3; ++i) {
+    dt.endbonddihedral_cross_term[i] = reversed ? p[i + 3] : p[i];
+    dt.endbonddihedral_cross_term[i + 3] = reversed ? p[i] : p[i + 3];
+  }
+  dt.endbonddihedral_cross_term[6] = r1;
+  dt.endbonddihedral_cross_term[7] = r3;
+
+  k = SearchCrossTerm(ff_midbontor, 4, names, eq, nullptr);
+  if (k < 0) return missing("midbonddihedral", 18);
+  p = ff_midbontor.data[k].ff_param;
+  for (int i = 0; i < 3; ++i) dt.midbonddihedral_cross_term[i] = p[i];
+  dt.midbonddihedral_cross_term[3] = r2;
+
+  k = SearchCrossTerm(ff_angtor, 4, names, eq, &reversed);
+  if (k < 0) return missing("angledihedral", 19);
+  p = ff_angtor.data[k].ff_param;
+  for (int i = 0; i < 3; ++i) {
+    dt.angledihedral_cross_term[i] = reversed ? p[i + 3] : p[i];
+    dt.angledihedral_cross_term[i + 3] = reversed ? p[i] : p[i + 3];
+  }
+  dt.angledihedral_cross_term[6] = theta1;
+  dt.angledihedral_cross_term[7] = theta2;
+
+  k = SearchCrossTerm(ff_angangtor, 4, names, eq, nullptr);
+  if (k < 0) return missing("angleangledihedral", 20);
+  dt.angleangledihedral_cross_term[0] = ff_angangtor.data[k].ff_param[0];
+  dt.angleangledihedral_cross_term[1] = theta1;
+  dt.angleangledihedral_cross_term[2] = theta2;
+
+  int cp = -1;
+  for (int a = 0; a < no_atom_types; ++a) {
+    if (std::strncmp(atomtypes[a].potential, "cp", 2) == 0) {
+      cp = a;
+      break;
+    }
+  }
+  double n = 0.0;
+  if (cp >= 0 && (t[0] == cp || t[1] == cp || t[2] == cp || t[3] == cp)) {
+    k = SearchCrossTerm(ff_bonbon13, 4, names, eq, nullptr);
+    if (k < 0) return missing("bond13", 21);
+    n = ff_bonbon13.data[k].ff_param[0];
+  }
+  dt.bond13_cross_term[0] = n;
+  dt.bond13_cross_term[1] = r1;
+  dt.bond13_cross_term[2] = r3;
+  return 0;
+}
+
+int DihedralParameters() {
+  for (DihedralTypeRecord& dt : dihedraltypes) {
+    const char* names[4];
+    Names(dt.types, 4, names);
+    int k = SearchWithEquivalents(ff_tor, 4, names, EQ_TORSION, true, " Using equivalences for dihedral", nullptr);
+    if (k < 0) {
+      printf(" Unable to find torsion data for %s %s %s %s\n", names[0], names[1], names[2], names[3]);
+      return Missing(16);
+    }
+    const FrcEntry& e = ff_tor.data[k];
+    const double* p = e.ff_param;
+    if (forcefield & FF_TYPE_CLASS1) {
+      double m = 1.0;
+      if (e.ff_types[0][0] == '*') m *= std::fmax(1.0, atomtypes[dt.types[1]].no_connect - 1);
+      if (e.ff_types[3][0] == '*') m *= std::fmax(1.0, atomtypes[dt.types[2]].no_connect - 1);
+      dt.params[0] = p[0] / m;
+      dt.params[1] = PhaseSign(p[2], names);
+      dt.params[2] = p[1];
+    } else if (forcefield & FF_TYPE_OPLSAA) {
+      for (int i = 0; i < 4; ++i) dt.params[i] = p[i];
+    } else {
+      for (int i = 0; i < 6; ++i) dt.params[i] = p[i];
+      int rc = DihedralCrossTerms(dt, names);
+      if (stopped) return rc;
+    }
+  }
+  const int n = (forcefield & FF_TYPE_CLASS1) ? 3 : (forcefield & FF_TYPE_OPLSAA) ? 4 : 6;
+  PrintParameters(
+      "\n Dihedral Types and  Parameters\n", no_dihedral_types, 4,
+      [](int i) -> const int* { return dihedraltypes[i].types; },
+      [](int i) -> const double* { return dihedraltypes[i].params; }, n);
+  if (forcefield & FF_TYPE_CLASS2) {
+    auto types = [](int i) -> const int* { return dihedraltypes[i].types; };
+    PrintParameters(
+        "\n EndBondDihedral Types and Parameters\n", no_dihedral_types, 4, types,
+        [](int i) -> const double* { return dihedraltypes[i].endbonddihedral_cross_term; }, 8);
+    PrintParameters(
+        "\n MidBondDihedral Types and Parameters\n", no_dihedral_types, 4, types,
+        [](int i) -> const double* { return dihedraltypes[i].midbonddihedral_cross_term; }, 4);
+    PrintParameters(
+        "\n AngleDihedral Types and Parameters\n", no_dihedral_types, 4, types,
+        [](int i) -> const double* { return dihedraltypes[i].angledihedral_cross_term; }, 8);
+    PrintParameters(
+        "\n AngleAngleDihedral Types and Parameters\n", no_dihedral_types, 4, types,
+        [](int i) -> const double* { return dihedraltypes[i].angleangledihedral_cross_term; }, 3);
+    PrintParameters(
+        "\n Bond13 Types and  Parameters\n", no_dihedral_types, 4, types,
+        [](int i) -> const double* { return dihedraltypes[i].bond13_cross_term; }, 3);
+  }
+  return 0;
+}
+
+int OopParameters() {
+  const bool class2 = forcefield & FF_TYPE_CLASS2;
+  for (int t = 0; t < no_oop_types; ++t) {
+    OopTypeRecord& ot = ooptypes[t];
+    const char* names[4];
+    Names(ot.types, 4, names);
+    if (!class2) {
+      int order = 0;
+      int k = find_improper_body_data(names, ff_oop, &order);
+      if (k < 0) {
+        const char* eq[4];
+        Equivalents(4, names, EQ_OOP, eq);
+        PrintEquivalences(" Using equivalences for oop", 4, names, eq);
+        k = find_improper_body_data(eq, ff_oop, &order);
+      }
+      if (k < 0) {
+        printf(" Unable to find oop data for %s %s %s %s\n", names[0], names[1], names[2], names[3]);
+        return Missing(22);
+      }
+      const double* p = ff_oop.data[k].ff_param;
+      ot.params[0] = p[0];
+      ot.params[1] = PhaseSign(p[2], names);
+      ot.params[2] = p[1];
+      if (order != 0) {
+        const int* perm = kBodyOrders[order];
+        int types[4];
+        for (int i = 0; i < 4; ++i) types[i] = ot.types[perm[i]];
+        std::memcpy(ot.types, types, sizeof(types));
+        for (OopList& oop : oops) {
+          if (oop.type != t) continue;
+          int members[4];
+          for (int i = 0; i < 4; ++i) members[i] = oop.members[perm[i]];
+          std::memcpy(oop.members, members, sizeof(members));
+        }
+      }
+      continue;
+    }
+    int k = find_trigonal_body_data(names, ff_oop);
+    if (k < 0) {
+      const char* eq[4];
+      Equivalents(4, names, EQ_OOP, eq);
+      PrintEquivalences(" Using equivalences for oop", 4, names, eq);
+      k = find_trigonal_body_data(eq, ff_oop);
+    }
+    if (k < 0) {
+      printf(" Unable to find oop data for %s %s %s %s\n", names[0], names[1], names[2], names[3]);
+      return Missing(23);
+    }
+    ot.params[0] = ff_oop.data[k].ff_param[0];
+    ot.params[1] = ff_oop.data[k].ff_param[1];
+    if (AngleAngleParameters(ot.types, " Using equivalences for angleangle", ot.angleangle_params) < 0) {
+      printf(" Unable to find angleangle data for %s %s %s %s\n", names[0], names[1], names[2], names[3]);
+      return Missing(24);
+    }
+  }
+  PrintParameters(
+      "\n OOP Types and  Parameters\n", no_oop_types, 4, [](int i) -> const int* { return ooptypes[i].types; },
+      [](int i) -> const double* { return ooptypes[i].params; }, class2 ? 2 : 3);
+  return 0;
+}
+
+int AngleAngleTypeParameters() {
+  for (AngleAngleTypeRecord& at : angleangletypes) {
+    if (AngleAngleParameters(at.types, "Using equivalences for angleangle", at.params) < 0) {
+      printf(" Unable to find angleangle data for %s %s %s %s\n", TypeName(at.types[0]), TypeName(at.types[1]),
+             TypeName(at.types[2]), TypeName(at.types[3]));
+      return Missing(25);
+    }
+  }
+  PrintParameters(
+      "\n AngleAngle Types and  Parameters\n", no_angleangle_types, 4,
+      [](int i) -> const int* { return angleangletypes[i].types; },
+      [](int i) -> const double* { return angleangletypes[i].params; }, 6);
+  return 0;
+}
+
+}  // namespace
+
+int GetParameters() {
+  if (pflag > 1) fprintf(stderr, " Trying Atom Equivalences if needed\n");
+  stopped = false;
+  int (*const steps[])() = {AtomTypeParameters, BondParameters, AngleParameters, DihedralParameters,
+                            OopParameters, AngleAngleTypeParameters};
+  for (auto step : steps) {
+    if (step == AngleAngleTypeParameters && !(forcefield & FF_TYPE_CLASS2)) break;
+    int rc = step();
+    if (stopped) return rc;
+  }
+  return 0;
+}
+
+}  // namespace struct2data

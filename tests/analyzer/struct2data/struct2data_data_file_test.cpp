@@ -23,8 +23,9 @@ TEST(WriteDataFile, GoldenFiles) {
   for (const Case& c : cases) {
     Converted r = Convert(Fixture(c.fixture), c.cls, Fixture(c.frc), dir);
     ASSERT_EQ(r.run.rc, 0) << r.run.out;
-    EXPECT_EQ(r.data.substr(0, r.data.find('\n') + 1),
-              "# LAMMPS data file. struct2data v2.1.6 / 20 Dec 2026 / CGCMM for " + Fixture(c.fixture) + "\n");
+    EXPECT_EQ(
+        r.data.substr(0, r.data.find('\n') + 1),
+        "# LAMMPS data file. struct2data v2.1.6 / 20 Dec 2026 / CGCMM for " + Fixture(c.fixture) + "\n");
     EXPECT_EQ(Body(r.data), ReadText(Fixture(c.golden))) << c.golden;
   }
 }
@@ -40,8 +41,8 @@ TEST(WriteDataFile, SectionsFollowTheClass) {
 
   // Methane under class II: no dihedral sections and none of the five dihedral cross terms.
   c = Convert(Fixture("methane"), "II", Fixture("pcff_test.frc"), dir);
-  for (const char* title : {"Dihedral", "AngleAngleTorsion", "EndBondTorsion", "MiddleBondTorsion", "BondBond13",
-                            "AngleTorsion"}) {
+  for (const char* title : {"Dihedral", "AngleAngleTorsion", "EndBondTorsion", "MiddleBondTorsion",
+                            "BondBond13", "AngleTorsion"}) {
     EXPECT_EQ(c.data.find(title), std::string::npos) << title;
   }
 
@@ -60,11 +61,25 @@ TEST(WriteDataFile, SectionsFollowTheClass) {
   c = Convert(Fixture("benzene"), "II", Fixture("pcff_test.frc"), dir);
   EXPECT_EQ(Count(c.data, "improper types"), 1);
   EXPECT_EQ(Section(c.data, "AngleAngle Coeffs").size(), 1u);
-  const std::vector<std::string> order = {"Masses", "Pair Coeffs", "Bond Coeffs", "Angle Coeffs", "Dihedral Coeffs",
-                                          "Improper Coeffs", "BondBond Coeffs", "BondAngle Coeffs", "AngleAngle Coeffs",
-                                          "AngleAngleTorsion Coeffs", "EndBondTorsion Coeffs",
-                                          "MiddleBondTorsion Coeffs", "BondBond13 Coeffs", "AngleTorsion Coeffs",
-                                          "Atoms", "Bonds", "Angles", "Dihedrals", "Impropers"};
+  const std::vector<std::string> order = {"Masses",
+                                          "Pair Coeffs",
+                                          "Bond Coeffs",
+                                          "Angle Coeffs",
+                                          "Dihedral Coeffs",
+                                          "Improper Coeffs",
+                                          "BondBond Coeffs",
+                                          "BondAngle Coeffs",
+                                          "AngleAngle Coeffs",
+                                          "AngleAngleTorsion Coeffs",
+                                          "EndBondTorsion Coeffs",
+                                          "MiddleBondTorsion Coeffs",
+                                          "BondBond13 Coeffs",
+                                          "AngleTorsion Coeffs",
+                                          "Atoms",
+                                          "Bonds",
+                                          "Angles",
+                                          "Dihedrals",
+                                          "Impropers"};
   size_t at = 0;
   for (const std::string& title : order) {
     size_t next = c.data.find("\n" + title, at);
@@ -91,7 +106,8 @@ TEST(WriteDataFile, TriclinicLine) {
 }
 
 TEST(WriteDataFile, OutputCannotBeCreated) {
-  RunResult r = RunConverter({Fixture("water"), "-frc", Fixture("cvff_test.frc"), "-output", "/nonexistent/dir/x"});
+  RunResult r =
+      RunConverter({Fixture("water"), "-frc", Fixture("cvff_test.frc"), "-output", "/nonexistent/dir/x"});
   EXPECT_EQ(r.rc, 62);
   EXPECT_NE(r.out.find("Cannot open /nonexistent/dir/x.data\nError writing data file, return code = 62\n"),
             std::string::npos);

@@ -4,8 +4,8 @@ namespace s2dtest {
 namespace {
 
 // The fixture force field `name` with `from` replaced by `to` (once), written to `dir`/`out`.
-std::string EditedFrc(const TempDir& dir, const std::string& name, const std::string& from, const std::string& to,
-                      const std::string& out) {
+std::string EditedFrc(const TempDir& dir, const std::string& name, const std::string& from,
+                      const std::string& to, const std::string& out) {
   std::string text = ReadText(Fixture(name));
   size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -20,7 +20,8 @@ std::string WithoutSection(const TempDir& dir, const std::string& name, const st
   std::string text = ReadText(Fixture(name));
   size_t a = text.find("\n" + keyword) + 1;
   size_t b = text.find("\n#", a);
-  return EditedFrc(dir, name, text.substr(a, b == std::string::npos ? std::string::npos : b + 1 - a), "", out);
+  return EditedFrc(dir, name, text.substr(a, b == std::string::npos ? std::string::npos : b + 1 - a), "",
+                   out);
 }
 
 TEST(ReadFrcFile, EverySectionOfTheClassIsRequired) {
@@ -30,9 +31,12 @@ TEST(ReadFrcFile, EverySectionOfTheClassIsRequired) {
     const char* keyword;
   };
   const Case cases[] = {
-      {"cvff_test.frc", "I", "#morse_bond"},          {"cvff_test.frc", "I", "#equivalence"},
-      {"cvff_test.frc", "I", "#out_of_plane"},        {"oplsaa_test.frc", "O", "#torsion_1"},
-      {"pcff_test.frc", "II", "#bond-bond_1_3"},      {"pcff_test.frc", "II", "#angle-angle"},
+      {"cvff_test.frc", "I", "#morse_bond"},
+      {"cvff_test.frc", "I", "#equivalence"},
+      {"cvff_test.frc", "I", "#out_of_plane"},
+      {"oplsaa_test.frc", "O", "#torsion_1"},
+      {"pcff_test.frc", "II", "#bond-bond_1_3"},
+      {"pcff_test.frc", "II", "#angle-angle"},
       {"pcff_test.frc", "II", "#middle_bond-torsion_3"},
   };
   TempDir dir;
@@ -50,10 +54,13 @@ TEST(ReadFrcFile, EverySectionOfTheClassIsRequired) {
 
 TEST(ReadFrcFile, TypeDeclarationMustFitTheClass) {
   TempDir dir;
-  RunResult r = RunConverter({Fixture("methane"), "-class", "I", "-frc", Fixture("pcff_test.frc"), "-ignore"});
+  RunResult r =
+      RunConverter({Fixture("methane"), "-class", "I", "-frc", Fixture("pcff_test.frc"), "-ignore"});
   EXPECT_EQ(r.rc, 73);
-  EXPECT_NE(r.err.find(" Inconsistent data in force field file.\n Expected: 'A-B' type non-bonded data, found: r-eps\n"),
-            std::string::npos);
+  EXPECT_NE(
+      r.err.find(
+          " Inconsistent data in force field file.\n Expected: 'A-B' type non-bonded data, found: r-eps\n"),
+      std::string::npos);
   r = RunConverter({Fixture("methane"), "-class", "II", "-frc", Fixture("cvff_test.frc"), "-ignore"});
   EXPECT_EQ(r.rc, 74);
   EXPECT_NE(r.err.find("Inconsistent parameter file.\n Expected: 'r-eps' type non-bonded data, found: A-B\n"),
@@ -86,7 +93,8 @@ TEST(ReadFrcFile, HigherVersionWins) {
   EXPECT_NE(c.run.err.find(" Item #quadratic_bond has 5 entries\n"), std::string::npos);
 
   // Listed the other way round, 2.1 stays.
-  std::string frc = EditedFrc(dir, "cvff_test.frc", " 1.0   1      c     hc       1.1050    340.6175\n", "", "a_cvff.frc");
+  std::string frc =
+      EditedFrc(dir, "cvff_test.frc", " 1.0   1      c     hc       1.1050    340.6175\n", "", "a_cvff.frc");
   std::string text = ReadText(frc);
   const std::string newer = " 2.1   2      c     hc       1.1010    345.0000\n";
   text.insert(text.find(newer) + newer.size(), " 1.0   1      c     hc       1.1050    340.6175\n");
@@ -97,9 +105,10 @@ TEST(ReadFrcFile, HigherVersionWins) {
 
 TEST(ReadFrcFile, LongTypeNamesAreCut) {
   TempDir dir;
-  std::string frc = EditedFrc(dir, "cvff_test.frc", " 1.0   1    hc     1.008000",
-                              " 1.0   1    hcxyz  1.008000    H          1      long name\n 1.0   1    hc     1.008000",
-                              "long_cvff.frc");
+  std::string frc =
+      EditedFrc(dir, "cvff_test.frc", " 1.0   1    hc     1.008000",
+                " 1.0   1    hcxyz  1.008000    H          1      long name\n 1.0   1    hc     1.008000",
+                "long_cvff.frc");
   RunResult r = RunConverter({Fixture("methane"), "-frc", frc, "-output", dir / "out"});
   EXPECT_EQ(r.rc, 0) << r.out;
   EXPECT_EQ(r.err, "Warning: type name overflow for 'hcxyz'. Truncating to 4 characters.\n");
@@ -133,7 +142,10 @@ TEST(ReadFrcFile, TextIsCleanedBeforeParsing) {
   std::string text = ReadText(Fixture("cvff_test.frc"));
   const std::string bond = " 1.0   1      ow    hw       0.9600";
   text.replace(text.find(bond), bond.size(),
-               " 1.0\xE2\x80\x83" "1\xC2\xA0\xC2\xA0" "ow\xE2\x80\x82hw\xE2\x80\xAF" "0.9600");
+               " 1.0\xE2\x80\x83"
+               "1\xC2\xA0\xC2\xA0"
+               "ow\xE2\x80\x82hw\xE2\x80\xAF"
+               "0.9600");
   text.insert(0, "\xEF\xBB\xBF");
   text.insert(text.find("#quadratic_angle"), "! r\xC3\xA9sum\xC3\xA9 \xE2\x80\x9Cnotes\xE2\x80\x9D\n");
   std::string crlf;
@@ -144,10 +156,13 @@ TEST(ReadFrcFile, TextIsCleanedBeforeParsing) {
   EXPECT_EQ(c.data, plain.data);
 
   // A minus sign in place of "-".
-  std::string frc = EditedFrc(dir, "cvff_test.frc", "103.7000     49.8400", "103.7000     \xE2\x88\x92" "49.8400",
+  std::string frc = EditedFrc(dir, "cvff_test.frc", "103.7000     49.8400",
+                              "103.7000     \xE2\x88\x92"
+                              "49.8400",
                               "minus_cvff.frc");
   c = Convert(Fixture("water"), "I", frc, dir);
-  EXPECT_EQ(Section(c.data, "Angle Coeffs"), std::vector<std::string>{"   1   -49.8400   103.7000 # hw-ow-hw"});
+  EXPECT_EQ(Section(c.data, "Angle Coeffs"),
+            std::vector<std::string>{"   1   -49.8400   103.7000 # hw-ow-hw"});
 }
 
 TEST(ReadFrcFile, SectionWithoutColumnHeaderHasNoEntries) {
@@ -157,7 +172,8 @@ TEST(ReadFrcFile, SectionWithoutColumnHeaderHasNoEntries) {
                               "nohead_cvff.frc");
   RunResult r = RunConverter({Fixture("water"), "-frc", frc, "-print", "2", "-output", dir / "out"});
   EXPECT_EQ(r.rc, 12);
-  EXPECT_NE(r.err.find(" Item #quadratic_bond has 0 entries\n Item #morse_bond has 2 entries\n"), std::string::npos);
+  EXPECT_NE(r.err.find(" Item #quadratic_bond has 0 entries\n Item #morse_bond has 2 entries\n"),
+            std::string::npos);
   EXPECT_NE(r.out.find(" Unable to find bond data for ow hw\n"), std::string::npos);
 }
 

@@ -9,10 +9,12 @@ const char kClassOneStyles[] =
     "bond_style harmonic\nangle_style harmonic\ndihedral_style harmonic\nimproper_style cvff\n";
 const char kClassTwoStyles[] =
     "bond_style class2\nangle_style class2\ndihedral_style class2\nimproper_style class2\n";
-const char kOplsStyles[] = "bond_style harmonic\nangle_style harmonic\ndihedral_style opls\nimproper_style cvff\n";
+const char kOplsStyles[] =
+    "bond_style harmonic\nangle_style harmonic\ndihedral_style opls\nimproper_style cvff\n";
 
 // Runs LAMMPS on an input script that reads `data` and runs zero steps; returns its exit code.
-int RunLammps(const TempDir& dir, const std::string& name, const std::string& data, const std::string& setup) {
+int RunLammps(const TempDir& dir, const std::string& name, const std::string& data,
+              const std::string& setup) {
   std::string script = "units real\natom_style full\n" + setup + "read_data " + data + "\nrun 0\n";
   WriteText(dir / (name + ".in"), script);
   std::string command = "cd '" + dir.path().string() + "' && '" + NIVAREL_LMP + "' -in " + name +
@@ -50,12 +52,11 @@ TEST(Struct2DataLammps, DataFilesRead) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string name = "case" + std::to_string(n++);
-    RunResult r = RunConverter({Fixture(c.fixture), "-class", c.cls, "-frc", Fixture(c.frc), "-print", "0", "-output",
-                                dir / name});
+    RunResult r = RunConverter(
+        {Fixture(c.fixture), "-class", c.cls, "-frc", Fixture(c.frc), "-print", "0", "-output", dir / name});
     ASSERT_EQ(r.rc, 0) << c.fixture << " " << c.cls << "\n" << r.out << r.err;
-    EXPECT_EQ(RunLammps(dir, name, name + ".data", c.setup), 0)
-        << c.fixture << " class " << c.cls << "\n"
-        << ReadText(dir / (name + ".out"));
+    EXPECT_EQ(RunLammps(dir, name, name + ".data", c.setup), 0) << c.fixture << " class " << c.cls << "\n"
+                                                                << ReadText(dir / (name + ".out"));
   }
 }
 

@@ -3,8 +3,8 @@
 namespace s2dtest {
 namespace {
 
-std::string EditedFrc(const TempDir& dir, const std::string& name, const std::string& from, const std::string& to,
-                      const std::string& out) {
+std::string EditedFrc(const TempDir& dir, const std::string& name, const std::string& from,
+                      const std::string& to, const std::string& out) {
   std::string text = ReadText(Fixture(name));
   size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -47,7 +47,8 @@ TEST(GetParameters, Equivalences) {
   std::string car = ReadText(Fixture("ethane.car"));
   std::string mdf = ReadText(Fixture("ethane.mdf"));
   for (std::string* text : {&car, &mdf}) {
-    for (size_t at = text->find(" c "); at != std::string::npos; at = text->find(" c ", at)) text->replace(at, 3, " cg");
+    for (size_t at = text->find(" c "); at != std::string::npos; at = text->find(" c ", at))
+      text->replace(at, 3, " cg");
   }
   WriteText(dir / "cg.car", car);
   WriteText(dir / "cg.mdf", mdf);
@@ -70,10 +71,31 @@ TEST(GetParameters, Equivalences) {
       << c.run.out;
 }
 
+TEST(GetParameters, WildcardDivisorNeverZero) {
+  TempDir dir;
+  // The first atom of type c has one connection, so the type's count is 1 although the ethane carbons
+  // behind it have four; the wildcard divisor then stays 1 instead of 0.
+  std::vector<Atom> mol = {{"C0", "R_1", -5, 0, 0, "c", "C", 0, "H0"},
+                           {"H0", "R_1", -6, 0, 0, "hc", "H", 0, "C0"}};
+  const std::vector<Atom> ethane = {{"C1", "R_1", 0, 0, 0, "c", "C", 0, "C2 H1 H2 H3"},
+                                    {"C2", "R_1", 1.54, 0, 0, "c", "C", 0, "C1 H4 H5 H6"},
+                                    {"H1", "R_1", -0.4, 1, 0, "hc", "H", 0, "C1"},
+                                    {"H2", "R_1", -0.4, -0.5, 0.9, "hc", "H", 0, "C1"},
+                                    {"H3", "R_1", -0.4, -0.5, -0.9, "hc", "H", 0, "C1"},
+                                    {"H4", "R_1", 1.9, -1, 0, "hc", "H", 0, "C2"},
+                                    {"H5", "R_1", 1.9, 0.5, 0.9, "hc", "H", 0, "C2"},
+                                    {"H6", "R_1", 1.9, 0.5, -0.9, "hc", "H", 0, "C2"}};
+  WriteStructure(dir / "odd", {mol, ethane});
+  Converted c = Convert(dir / "odd", "I", Fixture("cvff_test.frc"), dir);
+  ASSERT_EQ(c.run.rc, 0) << c.run.out;
+  EXPECT_EQ(Section(c.data, "Dihedral Coeffs # harmonic"), (Rows{"  1     1.4225   1   3 # hc-c-c-hc"}));
+  EXPECT_NE(c.run.err.find(" WARNING inconsistent # of connects on atom 2 type c\n"), std::string::npos);
+}
+
 TEST(GetParameters, NonPlanarPhaseGivesZeroSign) {
   TempDir dir;
-  std::string frc = EditedFrc(dir, "cvff_test.frc", "1.4225      3           0.0000", "1.4225      3          90.0000",
-                              "phase_cvff.frc");
+  std::string frc = EditedFrc(dir, "cvff_test.frc", "1.4225      3           0.0000",
+                              "1.4225      3          90.0000", "phase_cvff.frc");
   Converted c = Convert(Fixture("ethane"), "I", frc, dir);
   ASSERT_EQ(c.run.rc, 0);
   EXPECT_EQ(Section(c.data, "Dihedral Coeffs # harmonic"), (Rows{"  1     0.1581   0   3 # hc-c-c-hc"}));
@@ -86,7 +108,8 @@ TEST(GetParameters, MissingParameter) {
                               "nocc_cvff.frc");
   RunResult r = RunConverter({Fixture("ethane"), "-frc", frc, "-output", dir / "out"});
   EXPECT_EQ(r.rc, 12);
-  EXPECT_NE(r.out.find(" Unable to find bond data for c c\nError getting forcefield parameters, return code = 12\n"),
+  EXPECT_NE(r.out.find(
+                " Unable to find bond data for c c\nError getting forcefield parameters, return code = 12\n"),
             std::string::npos)
       << r.out;
   EXPECT_FALSE(fs::exists(dir / "out.data"));
@@ -108,7 +131,8 @@ TEST(GetParameters, MissingParameter) {
   const Case cases[] = {
       {" 1.0   1    c     12.011000    C          4      sp3 carbon\n", 10, " Unable to find mass for c\n"},
       {" 1.0   1      c     1981049.2000     1125.3000\n", 11, " Unable to find vdw data for c\n"},
-      {" 1.0   1      hc    c     hc      106.4000     39.5000\n", 13, " Unable to find angle data for hc c hc\n"},
+      {" 1.0   1      hc    c     hc      106.4000     39.5000\n", 13,
+       " Unable to find angle data for hc c hc\n"},
       {" 1.0   1      *     c     c     *          1.4225      3           0.0000\n", 16,
        " Unable to find torsion data for hc c c hc\n"},
   };
@@ -118,7 +142,8 @@ TEST(GetParameters, MissingParameter) {
     EXPECT_EQ(r.rc, k.rc) << k.message;
     EXPECT_NE(r.out.find(k.message), std::string::npos) << r.out;
   }
-  frc = EditedFrc(dir, "cvff_test.frc", " 1.0   1      cp    cp    hp    cp         0.3700", "", "nooop_cvff.frc");
+  frc = EditedFrc(dir, "cvff_test.frc", " 1.0   1      cp    cp    hp    cp         0.3700", "",
+                  "nooop_cvff.frc");
   r = RunConverter({Fixture("benzene"), "-frc", frc, "-output", dir / "out"});
   EXPECT_EQ(r.rc, 22);
   EXPECT_NE(r.out.find(" Unable to find oop data for cp cp cp hp\n"), std::string::npos);
@@ -136,13 +161,16 @@ TEST(GetParameters, ClassTwo) {
   EXPECT_EQ(Section(c.data, "BondBond Coeffs"),
             (Rows{"  1     3.3872     1.5300     1.1010 ", "  2     5.3316     1.1010     1.1010 "}));
   // c-c-hc is listed as hc c c: a reversed match exchanges the two constants.
-  EXPECT_EQ(Section(c.data, "BondAngle Coeffs"),
-            (Rows{"  1    20.7540    11.4210     1.5300     1.1010 ", "  2    18.1030    18.1030     1.1010     1.1010 "}));
-  EXPECT_EQ(Section(c.data, "EndBondTorsion Coeffs"),
-            (Rows{"1     0.2486     0.2422    -0.0925     0.2486     0.2422    -0.0925     1.1010     1.1010 "}));
-  EXPECT_EQ(Section(c.data, "MiddleBondTorsion Coeffs"), (Rows{"  1   -14.8790    -3.6780    -0.2100     1.5300 "}));
-  EXPECT_EQ(Section(c.data, "AngleTorsion Coeffs"),
-            (Rows{"  1    -0.2454     0.0000    -0.1136    -0.2454     0.0000    -0.1136   110.7700   110.7700 "}));
+  EXPECT_EQ(Section(c.data, "BondAngle Coeffs"), (Rows{"  1    20.7540    11.4210     1.5300     1.1010 ",
+                                                       "  2    18.1030    18.1030     1.1010     1.1010 "}));
+  EXPECT_EQ(
+      Section(c.data, "EndBondTorsion Coeffs"),
+      (Rows{"1     0.2486     0.2422    -0.0925     0.2486     0.2422    -0.0925     1.1010     1.1010 "}));
+  EXPECT_EQ(Section(c.data, "MiddleBondTorsion Coeffs"),
+            (Rows{"  1   -14.8790    -3.6780    -0.2100     1.5300 "}));
+  EXPECT_EQ(
+      Section(c.data, "AngleTorsion Coeffs"),
+      (Rows{"  1    -0.2454     0.0000    -0.1136    -0.2454     0.0000    -0.1136   110.7700   110.7700 "}));
   EXPECT_EQ(Section(c.data, "AngleAngleTorsion Coeffs"), (Rows{"  1   -12.5640   110.7700   110.7700 "}));
   // No "cp" type: no 1-3 bond-bond constant.
   EXPECT_EQ(Section(c.data, "BondBond13 Coeffs"), (Rows{"  1     0.0000     1.1010     1.1010 "}));
@@ -168,7 +196,8 @@ TEST(GetParameters, ClassTwoMissingCrossTerms) {
     const char* message;
   };
   const Case cases[] = {
-      {"ethane", " 1.0   1      hc    c     c         3.3872\n", 14, " Unable to find bondbond data for c c hc\n"},
+      {"ethane", " 1.0   1      hc    c     c         3.3872\n", 14,
+       " Unable to find bondbond data for c c hc\n"},
       {"ethane", " 1.0   1      hc    c     c       11.4210     20.7540\n", 15,
        " Unable to find bondangle data for c c hc\n"},
       {"ethane", " 1.0   1      hc    c     c     hc         0.2486", 17,
@@ -183,7 +212,9 @@ TEST(GetParameters, ClassTwoMissingCrossTerms) {
        " Unable to find bond13 data for cp cp cp cp\n"},
       {"benzene", " 1.0   1      cp    cp    cp    hp         4.8912        0.0000\n", 23,
        " Unable to find oop data for cp cp cp hp\n"},
-      {"benzene", " 1.0   1      cp    cp    cp    hp         0.0000\n 1.0   1      hp    cp    cp    cp         1.4000\n",
+      {"benzene",
+       " 1.0   1      cp    cp    cp    hp         0.0000\n 1.0   1      hp    cp    cp    cp         "
+       "1.4000\n",
        24, " Unable to find angleangle data for cp cp cp hp\n"},
       {"methane", " 1.0   1      hc    c     hc    hc        -1.3199\n", 25,
        " Unable to find angleangle data for hc c hc hc\n"},
@@ -201,7 +232,8 @@ TEST(GetParameters, OplsAa) {
   TempDir dir;
   Converted c = Convert(Fixture("ethane"), "O", Fixture("oplsaa_test.frc"), dir);
   ASSERT_EQ(c.run.rc, 0) << c.run.out;
-  EXPECT_EQ(Section(c.data, "Dihedral Coeffs # opls"), (Rows{"   1     0.0000     0.0000     0.3000     0.0000 # hc-c-c-hc"}));
+  EXPECT_EQ(Section(c.data, "Dihedral Coeffs # opls"),
+            (Rows{"   1     0.0000     0.0000     0.3000     0.0000 # hc-c-c-hc"}));
   c = Convert(Fixture("benzene"), "O", Fixture("oplsaa_test.frc"), dir);
   ASSERT_EQ(c.run.rc, 0) << c.run.out;
   // Out-of-plane types take the class I out-of-plane data.

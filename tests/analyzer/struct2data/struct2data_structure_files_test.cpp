@@ -87,7 +87,9 @@ TEST(ReadCarFile, PeriodicBoxCentresAndWraps) {
   EXPECT_NEAR(atoms[3].x[1], 3.2 - 6.0, 1e-9);
   EXPECT_NEAR(atoms[5].x[0], 2.96, 1e-9);
   EXPECT_NE(c.run.out.find("   3 of 6 atoms with nonzero image flags\n\n"), std::string::npos);
-  EXPECT_NE(c.data.find("  -2.800000000    -2.800000000     0.000000000   1   1   0 # ow\n"), std::string::npos) << c.data;
+  EXPECT_NE(c.data.find("  -2.800000000    -2.800000000     0.000000000   1   1   0 # ow\n"),
+            std::string::npos)
+      << c.data;
 }
 
 TEST(ReadCarFile, ShiftMovesAtomsAndBox) {
@@ -154,8 +156,8 @@ TEST(ReadMdfFile, ResiduesAndConnections) {
 TEST(ReadMdfFile, ChargesComeFromTheMdf) {
   TempDir dir;
   WriteStructure(dir / "w", {{{"O", "W_1", 0, 0, 0, "ow", "O", -0.5, "H1 H2"},
-                             {"H1", "W_1", 0.96, 0, 0, "hw", "H", 0.25, "O"},
-                             {"H2", "W_1", -0.24, 0.93, 0, "hw", "H", 0.25, "O"}}});
+                              {"H1", "W_1", 0.96, 0, 0, "hw", "H", 0.25, "O"},
+                              {"H2", "W_1", -0.24, 0.93, 0, "hw", "H", 0.25, "O"}}});
   std::string car = ReadText(dir / "w.car");
   WriteText(dir / "w.car", car.replace(car.find("-0.5"), 4, "-9.0"));
   Converted c = Convert(dir / "w", "I", Fixture("cvff_test.frc"), dir);
@@ -166,7 +168,8 @@ TEST(ReadMdfFile, ChargesComeFromTheMdf) {
 TEST(ReadMdfFile, AtMostEightConnections) {
   TempDir dir;
   std::vector<Atom> mol = {{"X", "R_1", 0, 0, 0, "c", "C", 0, "H1 H2 H3 H4 H5 H6 H7 H8 H9"}};
-  for (int i = 1; i <= 9; ++i) mol.push_back({"H" + std::to_string(i), "R_1", 0.1 * i, 1, 0, "hc", "H", 0, "X"});
+  for (int i = 1; i <= 9; ++i)
+    mol.push_back({"H" + std::to_string(i), "R_1", 0.1 * i, 1, 0, "hc", "H", 0, "X"});
   WriteStructure(dir / "nine", {mol});
   Converted c = Convert(dir / "nine", "I", Fixture("cvff_test.frc"), dir, {"-ignore"});
   ASSERT_EQ(c.run.rc, 0) << c.run.out;
@@ -181,11 +184,14 @@ TEST(ReadMdfFile, ConnectionFailures) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"C9", 45, "Unable to resolve atom number of atom 0 conn 0 string R_1:C9\n Something is wrong in the MDF file\n"},
+      {"C9", 45,
+       "Unable to resolve atom number of atom 0 conn 0 string R_1:C9\n Something is wrong in the MDF file\n"},
       {"R_2:O1 R_2:O9/2.0", 46,
-       "Unable to resolve atom number of atom 0 conn 1 string R_2:O9%000#1/2.0\n Something is wrong in the MDF file\n"},
+       "Unable to resolve atom number of atom 0 conn 1 string R_2:O9%000#1/2.0\n Something is wrong in the "
+       "MDF file\n"},
       {"R_3:O1/2.0", 47,
-       "Unable to find residue associated with conn 0 R_3:O1%000#1/2.0 on atom 0\n Something is wrong in the MDF "
+       "Unable to find residue associated with conn 0 R_3:O1%000#1/2.0 on atom 0\n Something is wrong in the "
+       "MDF "
        "file\n"},
       {"R_2:O1%0-10#1/1.5", 0, ""},
       {"R_2:O1#2", 46, "Struct2Data is not equipped to handle symmetry operations\n"},
@@ -194,10 +200,13 @@ TEST(ReadMdfFile, ConnectionFailures) {
   for (const Case& c : cases) {
     WriteStructure(dir / "conn", {{{"C1", "R_1", 0, 0, 0, "c", "C", 0, c.c1_connections},
                                    {"O1", "R_2", 1.2, 0, 0, "ow", "O", 0, "R_1:C1"}}});
-    RunResult r = RunConverter({dir / "conn", "-frc", Fixture("cvff_test.frc"), "-ignore", "-output", dir / "out"});
+    RunResult r =
+        RunConverter({dir / "conn", "-frc", Fixture("cvff_test.frc"), "-ignore", "-output", dir / "out"});
     EXPECT_EQ(r.rc, c.rc) << c.c1_connections << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-    if (c.rc) EXPECT_NE(r.out.find("Error reading .mdf, return code = " + std::to_string(c.rc)), std::string::npos);
+    if (c.rc) {
+      EXPECT_NE(r.out.find("Error reading .mdf, return code = " + std::to_string(c.rc)), std::string::npos);
+    }
   }
 }
 
@@ -213,25 +222,62 @@ TEST(StructureFiles, MalformedInputFailsClearly) {
     std::string message;  // on standard error or standard output
   };
   const std::vector<Case> cases = {
-      {"atom name of 16 characters", {{long16, "R_1", 0, 0, 0, "c", "C", 0, ""}}, "", "", 34,
+      {"atom name of 16 characters",
+       {{long16, "R_1", 0, 0, 0, "c", "C", 0, ""}},
+       "",
+       "",
+       34,
        "Atom name " + long16 + " on line 5 of "},
-      {"potential of 6 characters", {{"C1", "R_1", 0, 0, 0, "cccccc", "C", 0, ""}}, "", "", 34,
+      {"potential of 6 characters",
+       {{"C1", "R_1", 0, 0, 0, "cccccc", "C", 0, ""}},
+       "",
+       "",
+       34,
        "Potential type cccccc on line 5 of "},
-      {"element of 6 characters", {{"C1", "R_1", 0, 0, 0, "c", "Cccccc", 0, ""}}, "", "", 34,
+      {"element of 6 characters",
+       {{"C1", "R_1", 0, 0, 0, "c", "Cccccc", 0, ""}},
+       "",
+       "",
+       34,
        "Element Cccccc on line 5 of "},
-      {"car line of 300 characters", {{"C1", "R_1", 0, 0, 0, "c", "C", 0, ""}}, " " + long_line, "", 34,
+      {"car line of 300 characters",
+       {{"C1", "R_1", 0, 0, 0, "c", "C", 0, ""}},
+       " " + long_line,
+       "",
+       34,
        "Line 5 of "},
       {"car coordinate that is no number", {{"C1", "R_1", 0, 0, 0, "c", "C", 0, ""}}, "", "", 34, ""},
-      {"residue of 16 characters", {{"C1", long16 + "_1", 0, 0, 0, "c", "C", 0, ""}}, "", "", 49,
+      {"residue of 16 characters",
+       {{"C1", long16 + "_1", 0, 0, 0, "c", "C", 0, ""}},
+       "",
+       "",
+       49,
        "Residue name " + long16 + "_1 on line "},
-      {"mdf label without colon", {{"C1", "R_1", 0, 0, 0, "c", "C", 0, ""}}, "", "C1", 49,
+      {"mdf label without colon",
+       {{"C1", "R_1", 0, 0, 0, "c", "C", 0, ""}},
+       "",
+       "C1",
+       49,
        "Atom label C1 on line "},
-      {"mdf name unlike the car", {{"C1", "R_1", 0, 0, 0, "c", "C", 0, ""}}, "", "R_1:C2", 48,
+      {"mdf name unlike the car",
+       {{"C1", "R_1", 0, 0, 0, "c", "C", 0, ""}},
+       "",
+       "R_1:C2",
+       48,
        "Names C1 from .car file and C2 from .mdf file do not match\ncounter = 0\nProgram Terminating\n"},
-      {"mdf line of 300 characters", {{"C1", "R_1", 0, 0, 0, "c", "C", 0, long_line}}, "", "", 49,
+      {"mdf line of 300 characters",
+       {{"C1", "R_1", 0, 0, 0, "c", "C", 0, long_line}},
+       "",
+       "",
+       49,
        " is longer than 255 characters\n"},
-      {"connection of 100 characters", {{"C1", "R_1", 0, 0, 0, "c", "C", 0, std::string(100, 'q')}}, "", "", 45,
-       "tempname overrun R_1:" + std::string(59, 'q') + "%000#1/1.0. truncating to R_1:" + std::string(59, 'q') + "\n"},
+      {"connection of 100 characters",
+       {{"C1", "R_1", 0, 0, 0, "c", "C", 0, std::string(100, 'q')}},
+       "",
+       "",
+       45,
+       "tempname overrun R_1:" + std::string(59, 'q') +
+           "%000#1/1.0. truncating to R_1:" + std::string(59, 'q') + "\n"},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -249,7 +295,8 @@ TEST(StructureFiles, MalformedInputFailsClearly) {
       std::string mdf = ReadText(dir / "bad.mdf");
       WriteText(dir / "bad.mdf", mdf.replace(mdf.find("R_1:C1"), 6, c.mdf_edit));
     }
-    RunResult r = RunConverter({dir / "bad", "-frc", Fixture("cvff_test.frc"), "-ignore", "-output", dir / "out"});
+    RunResult r =
+        RunConverter({dir / "bad", "-frc", Fixture("cvff_test.frc"), "-ignore", "-output", dir / "out"});
     EXPECT_EQ(r.rc, c.rc) << c.what << "\n" << r.out << r.err;
     EXPECT_NE((r.err + r.out).find(c.message), std::string::npos) << c.what << "\n" << r.out << r.err;
     EXPECT_FALSE(fs::exists(dir / "out.data")) << c.what;
@@ -266,7 +313,8 @@ TEST(StructureFiles, MissingOrMismatchedFiles) {
   fs::copy_file(dir / "s.car", dir / "more.car");
   RunResult r = RunConverter({dir / "more", "-frc", Fixture("cvff_test.frc"), "-ignore"});
   EXPECT_EQ(r.rc, 48);
-  EXPECT_NE(r.err.find("more.mdf lists more atoms than the .car file (1); line "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("more.mdf lists more atoms than the .car file (1); line "), std::string::npos)
+      << r.err;
 
   // No charge column declared.
   mdf = ReadText(dir / "s.mdf");
@@ -289,7 +337,9 @@ TEST(StructureFiles, MissingOrMismatchedFiles) {
   r = RunConverter({dir / "empty", "-frc", Fixture("cvff_test.frc")});
   EXPECT_EQ(r.rc, 32);
   EXPECT_EQ(r.err, "No molecules in system");
-  const char binary[] = "\x7f" "ELF\0\x01\n\xff\xfe\nx\ny\n\x01\x02\x03 \xff\nend\nend\n";
+  const char binary[] =
+      "\x7f"
+      "ELF\0\x01\n\xff\xfe\nx\ny\n\x01\x02\x03 \xff\nend\nend\n";
   WriteText(dir / "binary.car", std::string(binary, sizeof(binary) - 1));
   r = RunConverter({dir / "binary", "-frc", Fixture("cvff_test.frc")});
   EXPECT_EQ(r.rc, 34);
@@ -298,7 +348,8 @@ TEST(StructureFiles, MissingOrMismatchedFiles) {
   std::string car = ReadText(Fixture("water.car"));
   std::string crlf_car, crlf_mdf;
   for (char ch : car) crlf_car += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  for (char ch : ReadText(Fixture("water.mdf"))) crlf_mdf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  for (char ch : ReadText(Fixture("water.mdf")))
+    crlf_mdf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   WriteText(dir / "crlf.car", crlf_car);
   WriteText(dir / "crlf.mdf", crlf_mdf);
   Converted a = Convert(dir / "crlf", "I", Fixture("cvff_test.frc"), dir);

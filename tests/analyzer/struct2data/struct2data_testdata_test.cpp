@@ -21,11 +21,12 @@ TEST(Struct2DataTestdata, HexagonalBoronNitride) {
   EXPECT_EQ(Count(c.data, "impropers"), 0);
   EXPECT_EQ(Count(c.data, "atom types"), 4);
   EXPECT_EQ(Section(c.data, "Masses"),
-            (std::vector<std::string>{"   1  10.811000 # bbn", "   2  14.006700 # nbn", "   3   1.008000 # nbe",
-                                      "   4   1.008000 # bbe"}));
+            (std::vector<std::string>{"   1  10.811000 # bbn", "   2  14.006700 # nbn",
+                                      "   3   1.008000 # nbe", "   4   1.008000 # bbe"}));
   // nbe and bbe take their nonbond data from "h" by equivalence.
   EXPECT_EQ(Section(c.data, "Pair Coeffs")[2], "   3   0.0380676365   2.4496084159 # nbe");
-  EXPECT_EQ(Section(c.data, "Dihedral Coeffs"), std::vector<std::string>{"  1     0.0625  -1   2 # bbe-bbn-nbn-nbe"});
+  EXPECT_EQ(Section(c.data, "Dihedral Coeffs"),
+            std::vector<std::string>{"  1     0.0625  -1   2 # bbe-bbn-nbn-nbe"});
   std::vector<std::string> bonds = Section(c.data, "Bonds");
   EXPECT_EQ(std::count(bonds.begin(), bonds.end(), "     1   1      1      4"), 1);
   EXPECT_EQ(std::count_if(bonds.begin(), bonds.end(),
@@ -53,8 +54,9 @@ TEST(Struct2DataTestdata, ForceFieldsWithoutDeclaration) {
   for (const char* frc : {"frc/molsaic_ff_minimal_cvff.frc", "frc/molsaic_mxn_demo_minimal.frc"}) {
     RunResult r = RunConverter({Fixture("water"), "-frc", Shared(frc), "-ignore", "-print", "0"});
     EXPECT_EQ(r.rc, 1) << frc;
-    EXPECT_NE(r.err.find(" Unable to find keyword '@type'\n Check consistency of forcefield name and class \n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find(" Unable to find keyword '@type'\n Check consistency of forcefield name and class \n"),
+        std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "Error reading .frc, return code = 1\n");
   }

@@ -45,11 +45,12 @@ TEST(MakeLists, MemberOrder) {
   TempDir dir;
   // Water listed H, O, H: the bond O-H2 has the lower atom type second, so its members are exchanged.
   WriteStructure(dir / "w", {{{"H1", "W_1", 0.96, 0, 0, "hw", "H", 0.41, "O"},
-                             {"O", "W_1", 0, 0, 0, "ow", "O", -0.82, "H1 H2"},
-                             {"H2", "W_1", -0.24, 0.93, 0, "hw", "H", 0.41, "O"}}});
+                              {"O", "W_1", 0, 0, 0, "ow", "O", -0.82, "H1 H2"},
+                              {"H2", "W_1", -0.24, 0.93, 0, "hw", "H", 0.41, "O"}}});
   Converted c = Convert(dir / "w", "I", Fixture("cvff_test.frc"), dir);
   ASSERT_EQ(c.run.rc, 0) << c.run.out;
-  EXPECT_EQ(Section(c.data, "Bonds"), (std::vector<std::string>{"     1   1      1      2", "     2   1      3      2"}));
+  EXPECT_EQ(Section(c.data, "Bonds"),
+            (std::vector<std::string>{"     1   1      1      2", "     2   1      3      2"}));
   EXPECT_EQ(Section(c.data, "Bond Coeffs")[0], "   1   540.6336     0.9600 # hw-ow");
   EXPECT_EQ(Section(c.data, "Angles"), (std::vector<std::string>{"     1   1      1      2      3"}));
 
@@ -64,8 +65,8 @@ TEST(MakeLists, MemberOrder) {
 TEST(MakeLists, ThreeRingHasNoDihedral) {
   TempDir dir;
   WriteStructure(dir / "ring", {{{"C1", "R_1", 0, 0, 0, "c", "C", 0, "C2 C3"},
-                                {"C2", "R_1", 1.5, 0, 0, "c", "C", 0, "C1 C3"},
-                                {"C3", "R_1", 0.75, 1.3, 0, "c", "C", 0, "C1 C2"}}});
+                                 {"C2", "R_1", 1.5, 0, 0, "c", "C", 0, "C1 C3"},
+                                 {"C3", "R_1", 0.75, 1.3, 0, "c", "C", 0, "C1 C2"}}});
   Converted c = Convert(dir / "ring", "I", Fixture("cvff_test.frc"), dir, {"-ignore"});
   ASSERT_EQ(c.run.rc, 0) << c.run.out;
   EXPECT_EQ(Count(c.data, "bonds"), 3);
@@ -102,14 +103,14 @@ TEST(MakeLists, OutOfPlaneOrderFollowsAtomTypes) {
 TEST(MakeLists, InconsistentConnectionCountWarns) {
   TempDir dir;
   WriteStructure(dir / "two", {{{"C1", "R_1", 0, 0, 0, "c", "C", 0, "H1 H2 H3"},
-                               {"C2", "R_1", 3, 0, 0, "c", "C", 0, "H4 H5 H6 H7"},
-                               {"H1", "R_1", 0, 1, 0, "hc", "H", 0, "C1"},
-                               {"H2", "R_1", 0, -1, 0, "hc", "H", 0, "C1"},
-                               {"H3", "R_1", -1, 0, 0, "hc", "H", 0, "C1"},
-                               {"H4", "R_1", 3, 1, 0, "hc", "H", 0, "C2"},
-                               {"H5", "R_1", 3, -1, 0, "hc", "H", 0, "C2"},
-                               {"H6", "R_1", 4, 0, 0, "hc", "H", 0, "C2"},
-                               {"H7", "R_1", 3, 0, 1, "hc", "H", 0, "C2"}}});
+                                {"C2", "R_1", 3, 0, 0, "c", "C", 0, "H4 H5 H6 H7"},
+                                {"H1", "R_1", 0, 1, 0, "hc", "H", 0, "C1"},
+                                {"H2", "R_1", 0, -1, 0, "hc", "H", 0, "C1"},
+                                {"H3", "R_1", -1, 0, 0, "hc", "H", 0, "C1"},
+                                {"H4", "R_1", 3, 1, 0, "hc", "H", 0, "C2"},
+                                {"H5", "R_1", 3, -1, 0, "hc", "H", 0, "C2"},
+                                {"H6", "R_1", 4, 0, 0, "hc", "H", 0, "C2"},
+                                {"H7", "R_1", 3, 0, 1, "hc", "H", 0, "C2"}}});
   Converted c = Convert(dir / "two", "I", Fixture("cvff_test.frc"), dir, {"-ignore"});
   ASSERT_EQ(c.run.rc, 0) << c.run.out;
   EXPECT_EQ(c.run.err, " WARNING inconsistent # of connects on atom 1 type c\n");
@@ -126,7 +127,8 @@ void WritePairs(const std::string& root, int pairs, int types) {
     for (int j = i; j < types && n < pairs; ++j, ++n) {
       std::string a = "t" + std::to_string(i);
       std::string b = "t" + std::to_string(j);
-      mols.push_back({{"A", "R_1", 3.0 * n, 0, 0, a, "C", 0, "B"}, {"B", "R_1", 3.0 * n + 1, 0, 0, b, "C", 0, "A"}});
+      mols.push_back(
+          {{"A", "R_1", 3.0 * n, 0, 0, a, "C", 0, "B"}, {"B", "R_1", 3.0 * n + 1, 0, 0, b, "C", 0, "A"}});
     }
   }
   WriteStructure(root, mols);
@@ -136,9 +138,11 @@ TEST(MakeLists, TypeTablesHaveFixedCapacity) {
   TempDir dir;
   auto lone_atoms = [&](int n) {
     std::vector<std::vector<Atom>> mols;
-    for (int i = 0; i < n; ++i) mols.push_back({{"A", "R_1", 2.0 * i, 0, 0, "p" + std::to_string(i), "C", 0, ""}});
+    for (int i = 0; i < n; ++i)
+      mols.push_back({{"A", "R_1", 2.0 * i, 0, 0, "p" + std::to_string(i), "C", 0, ""}});
     WriteStructure(dir / "lone", mols);
-    return RunConverter({dir / "lone", "-frc", Fixture("cvff_test.frc"), "-ignore", "-print", "0", "-output", dir / "out"});
+    return RunConverter(
+        {dir / "lone", "-frc", Fixture("cvff_test.frc"), "-ignore", "-print", "0", "-output", dir / "out"});
   };
   RunResult r = lone_atoms(100);
   EXPECT_EQ(r.rc, 0) << r.out;
@@ -148,10 +152,12 @@ TEST(MakeLists, TypeTablesHaveFixedCapacity) {
   EXPECT_EQ(r.out, "Error building internal coordinate lists, return code = 51\n");
 
   WritePairs(dir / "pairs", 200, 20);
-  r = RunConverter({dir / "pairs", "-frc", Fixture("cvff_test.frc"), "-ignore", "-print", "0", "-output", dir / "out"});
+  r = RunConverter(
+      {dir / "pairs", "-frc", Fixture("cvff_test.frc"), "-ignore", "-print", "0", "-output", dir / "out"});
   EXPECT_EQ(r.rc, 0) << r.out;
   WritePairs(dir / "pairs", 201, 20);
-  r = RunConverter({dir / "pairs", "-frc", Fixture("cvff_test.frc"), "-ignore", "-print", "0", "-output", dir / "out"});
+  r = RunConverter(
+      {dir / "pairs", "-frc", Fixture("cvff_test.frc"), "-ignore", "-print", "0", "-output", dir / "out"});
   EXPECT_EQ(r.rc, 51);
   EXPECT_EQ(r.err, "Too many bond types (> 200) - error\n");
 }

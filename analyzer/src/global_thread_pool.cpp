@@ -1,15 +1,10 @@
 #include "analyzer/global_thread_pool.h"
 
 #include "analyzer/export_guard.h"
+#include "analyzer/options.h"
 #include "tellog/tellog.h"
 
 namespace analyzer {
-namespace {
-
-// The worker count of the global pool: the options' CPU-core count.
-std::uint64_t globalPoolThreadCount() { return 0; }
-
-}  // namespace
 
 std::atomic<bool> GlobalThreadPool::created_{false};
 
@@ -20,7 +15,9 @@ GlobalThreadPool::~GlobalThreadPool() {
   pending_.clear();
 }
 
-GlobalThreadPool* GlobalThreadPool::instance() { return Singleton<GlobalThreadPool>::instance(globalPoolThreadCount()); }
+GlobalThreadPool* GlobalThreadPool::instance() {
+  return Singleton<GlobalThreadPool>::instance(static_cast<std::uint64_t>(Singleton<Options>::instance()->cpuCores));
+}
 
 void GlobalThreadPool::addPending(std::future<Status>&& future) {
   std::lock_guard lock(pending_mutex_);

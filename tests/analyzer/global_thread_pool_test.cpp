@@ -1,5 +1,7 @@
 #include "analyzer/global_thread_pool.h"
 
+#include "analyzer/options.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -32,6 +34,9 @@ std::vector<std::string> texts(const std::vector<Status>& statuses) {
 
 class GlobalThreadPoolTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    if (!GlobalThreadPool::created_) analyzer::Options::instance()->cpuCores = 3;
+  }
   void SetUp() override {
     pool_ = GlobalThreadPool::instance();
     pool_->clearPending();
@@ -40,10 +45,13 @@ class GlobalThreadPoolTest : public ::testing::Test {
   GlobalThreadPool* pool_ = nullptr;
 };
 
-TEST_F(GlobalThreadPoolTest, OnePoolWithHardwareWorkers) {
+TEST_F(GlobalThreadPoolTest, OnePoolSizedByOptionsAtFirstCall) {
   EXPECT_TRUE(GlobalThreadPool::created_.load());
+  EXPECT_EQ(pool_->threadCount(), 3u);
+  EXPECT_EQ(pool_->workerCount(), 3u);
+  analyzer::Options::instance()->cpuCores = 5;
   EXPECT_EQ(GlobalThreadPool::instance(), pool_);
-  EXPECT_EQ(pool_->threadCount(), std::max(1u, std::thread::hardware_concurrency()));
+  EXPECT_EQ(pool_->threadCount(), 3u);
 }
 
 TEST_F(GlobalThreadPoolTest, WaitAndDropFrontTakesWhatIsThere) {

@@ -5,7 +5,6 @@
 
 #include "analyzer/exports.h"
 #include "analyzer/global_thread_pool.h"
-#include "analyzer/processing.h"
 #include "analyzer/status.h"
 #include "tellog/tellog.h"
 #include "utils/timer.hpp"
@@ -39,7 +38,7 @@ int Main(int argc, char** argv) {
     LOG_ERROR("Failed: {}, return", fmt::format("WriteOutlineFrameWork {}", status.to_string()));
     return static_cast<int>(status.code());
   }
-  status = processing();
+  status = AnalyzerProcessing();
   if (!status.ok()) {
     LOG_ERROR("Failed: {}, return", fmt::format("Run {}", status.to_string()));
     return static_cast<int>(status.code());

@@ -84,6 +84,7 @@ const analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerReac
 }
 analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerMutableReactionsResults() {
   return analyzer::ResultsManager::instance()->reactions;
+}
 
 // Persistence and the stages around the run
 

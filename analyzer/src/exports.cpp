@@ -1,6 +1,8 @@
 #include "analyzer/exports.h"
 
 #include "analyzer/export_guard.h"
+#include "analyzer/extract_param_qeq.h"
+#include "analyzer/generate_data_file.h"
 #include "tellog/tellog.h"
 
 // Errors
@@ -41,4 +43,15 @@ analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool() {
     LOG_ERROR("Failed: {}, return", analyzer::statusFromCurrentException());
     return nullptr;
   }
+}
+
+// Tools
+
+analyzer::Status AnalyzerGenerateDataFileRun(analyzer::GenerateDataArgs& args, analyzer::GenerateDataContents& contents) {
+  return analyzer::guardExport([&] { return analyzer::generateDataFileRun(args, contents); });
+}
+
+analyzer::Status AnalyzerExtractParamQeqFileRun(analyzer::ExtractParamQeqArgs& args,
+                                                analyzer::ExtractParamQeqContents& contents) {
+  return analyzer::guardExport([&] { return analyzer::extractParamQeqRun(args, contents); });
 }

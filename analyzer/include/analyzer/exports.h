@@ -10,6 +10,8 @@
 #include "analyzer/project_type.h"
 #include "analyzer/settings.h"
 #include "analyzer/simulator.h"
+#include "analyzer/status.h"
+#include "analyzer/tool_records.h"
 
 // Errors
 
@@ -47,3 +49,13 @@ ANALYZER_EXPORT analyzer::ProjectType AnalyzerProjectType();
 
 // The global pool, created on the first call; null only when it could not be created.
 ANALYZER_EXPORT analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool();
+
+// Tools. The records belong to the calling tool panel, which keeps them alive for the call.
+
+// Runs the data-file tool: the converter on the structure and force field of `args`, its data file parsed into `contents`.
+ANALYZER_EXPORT analyzer::Status AnalyzerGenerateDataFileRun(analyzer::GenerateDataArgs& args,
+                                                             analyzer::GenerateDataContents& contents);
+
+// Runs the QEq tool: the parameters of the force-field file of `args` into `contents`.
+ANALYZER_EXPORT analyzer::Status AnalyzerExtractParamQeqFileRun(analyzer::ExtractParamQeqArgs& args,
+                                                                analyzer::ExtractParamQeqContents& contents);

@@ -3,6 +3,9 @@
 #include "analyzer/export_guard.h"
 #include "analyzer/extract_param_qeq.h"
 #include "analyzer/generate_data_file.h"
+#include "analyzer/initialize.h"
+#include "analyzer/processing.h"
+#include "analyzer/reaxc_species.h"
 #include "tellog/tellog.h"
 
 // Errors
@@ -34,6 +37,20 @@ analyzer::Settings& AnalyzerMutableSettings() { return *analyzer::Settings::inst
 
 analyzer::ProjectType AnalyzerProjectType() { return analyzer::Simulator::instance()->projectType; }
 
+// Initialisation
+
+analyzer::Status AnalyzerClear() {
+  return analyzer::guardExport([] { return analyzer::clear(); });
+}
+
+analyzer::Status AnalyzerInitialize() {
+  return analyzer::guardExport([] { return analyzer::initialize(); });
+}
+
+analyzer::Status AnalyzerInitialize(int argc, char** argv) {
+  return analyzer::guardExport([argc, argv] { return analyzer::initialize(argc, argv); });
+}
+
 // Global thread pool
 
 analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool() {
@@ -43,6 +60,32 @@ analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool() {
     LOG_ERROR("Failed: {}, return", analyzer::statusFromCurrentException());
     return nullptr;
   }
+}
+
+// Species stage and results
+
+analyzer::Status AnalyzerProcessing() {
+  return analyzer::guardExport([] { return analyzer::processing(); });
+}
+analyzer::Status AnalyzerReaxcSpecies(const analyzer::ProgressCallback& callback) {
+  return analyzer::guardExport([&callback] { return analyzer::ReaxcSpecies::run(callback); });
+}
+
+const analyzer::TableResults& AnalyzerTableResults() { return *analyzer::TableResults::instance(); }
+analyzer::TableResults& AnalyzerMutableTableResults() { return *analyzer::TableResults::instance(); }
+const analyzer::ResultsManager& AnalyzerResultsManager() { return *analyzer::ResultsManager::instance(); }
+analyzer::ResultsManager& AnalyzerMutableResultsManager() { return *analyzer::ResultsManager::instance(); }
+const analyzer::TimestepResults<analyzer::TimestepMolResultTraits>& AnalyzerMoleculesResults() {
+  return analyzer::ResultsManager::instance()->molecules;
+}
+analyzer::TimestepResults<analyzer::TimestepMolResultTraits>& AnalyzerMutableMoleculesResults() {
+  return analyzer::ResultsManager::instance()->molecules;
+}
+const analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerReactionsResults() {
+  return analyzer::ResultsManager::instance()->reactions;
+}
+analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerMutableReactionsResults() {
+  return analyzer::ResultsManager::instance()->reactions;
 }
 
 // Tools

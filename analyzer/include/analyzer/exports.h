@@ -4,10 +4,12 @@
 // exception leaves them.
 
 #include "analyzer/analyzer_export.h"
+#include "analyzer/callback_args.h"
 #include "analyzer/error_code.h"
 #include "analyzer/global_thread_pool.h"
 #include "analyzer/options.h"
 #include "analyzer/project_type.h"
+#include "analyzer/results.h"
 #include "analyzer/settings.h"
 #include "analyzer/simulator.h"
 #include "analyzer/status.h"
@@ -45,10 +47,35 @@ ANALYZER_EXPORT analyzer::Settings& AnalyzerMutableSettings();
 // The simulator's project type.
 ANALYZER_EXPORT analyzer::ProjectType AnalyzerProjectType();
 
+// Initialisation
+
+// Returns the simulator, the options and the results to their defaults.
+ANALYZER_EXPORT analyzer::Status AnalyzerClear();
+// Initialises the configured species project: checks, results folder, scan, filter, user atoms.
+ANALYZER_EXPORT analyzer::Status AnalyzerInitialize();
+// The same from program arguments ("--specs", "--results", "--atoms", "--cpu", ...).
+ANALYZER_EXPORT analyzer::Status AnalyzerInitialize(int argc, char** argv);
+
 // Global thread pool
 
 // The global pool, created on the first call; null only when it could not be created.
 ANALYZER_EXPORT analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool();
+
+// Species stage and results
+
+// The run stage of the command-line driver: the species stage without progress.
+ANALYZER_EXPORT analyzer::Status AnalyzerProcessing();
+// The species stage with progress reported on the calling thread.
+ANALYZER_EXPORT analyzer::Status AnalyzerReaxcSpecies(const analyzer::ProgressCallback& callback);
+
+ANALYZER_EXPORT const analyzer::TableResults& AnalyzerTableResults();
+ANALYZER_EXPORT analyzer::TableResults& AnalyzerMutableTableResults();
+ANALYZER_EXPORT const analyzer::ResultsManager& AnalyzerResultsManager();
+ANALYZER_EXPORT analyzer::ResultsManager& AnalyzerMutableResultsManager();
+ANALYZER_EXPORT const analyzer::TimestepResults<analyzer::TimestepMolResultTraits>& AnalyzerMoleculesResults();
+ANALYZER_EXPORT analyzer::TimestepResults<analyzer::TimestepMolResultTraits>& AnalyzerMutableMoleculesResults();
+ANALYZER_EXPORT const analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerReactionsResults();
+ANALYZER_EXPORT analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerMutableReactionsResults();
 
 // Tools. The records belong to the calling tool panel, which keeps them alive for the call.
 

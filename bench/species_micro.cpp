@@ -1,6 +1,7 @@
 // Micro-benchmarks of the species path's hot spots: formula canonicalisation, the parse of one
 // block, and the building of the molecules table. The project state they need (atoms C, H, O and
-// the timesteps) comes from the scan of a small species file this program writes.
+// the timesteps) comes from the scan of a small species file this program writes, whose first
+// block holds the 20,000 atoms of the benchmark inputs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -101,7 +102,7 @@ const std::vector<std::vector<std::string>>& project() {
     {
       std::ofstream out(specs);
       out << "#  Timestep    No_Moles    No_Specs" << cell("C") << cell("H") << cell("O") << "\n"
-          << "          0" << cell("30") << cell("3") << cell("6") << cell("16") << cell("8") << "\n";
+          << "          0" << cell("20000") << cell("3") << cell("5714") << cell("9524") << cell("4762") << "\n";
       for (int b = 1; b < kBlocks; ++b) {
         all.push_back(block(b));
         out << all.back()[0] << "\n" << all.back()[1] << "\n";
@@ -164,18 +165,17 @@ void BM_SplitLine(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitLine);
 
-// The molecules table over kBlocks parsed timesteps (the global pool's workers build the rows).
-void BM_MoleculesTable(benchmark::State& state) {
-  const auto& blocks = project();
-  auto& manager = *analyzer::ResultsManager::instance();
-  manager.clear();
-  std::vector<std::string> formulas;
-  {
-    // Block 0 of the file: the single atoms.
+// Every block of the project parsed into the result manager, as the pipeline leaves it; returns
+// the distinct formulas.
+const std::vector<std::string>& parsedProject() {
+  static const std::vector<std::string> formulas = [] {
+    const auto& blocks = project();
+    auto& manager = *analyzer::ResultsManager::instance();
+    manager.clear();
     auto first = std::make_shared<analyzer::internal::SpeciesContext>();
     first->status = analyzer::internal::SpeciesContext::BlockData;
     first->lines = {"#  Timestep    No_Moles    No_Specs" + cell("C") + cell("H") + cell("O"),
-                    "          0" + cell("30") + cell("3") + cell("6") + cell("16") + cell("8")};
+                    "          0" + cell("20000") + cell("3") + cell("5714") + cell("9524") + cell("4762")};
     std::vector<std::shared_ptr<analyzer::internal::SpeciesContext>> contexts{first};
     for (const auto& b : blocks) {
       auto c = std::make_shared<analyzer::internal::SpeciesContext>();
@@ -183,19 +183,28 @@ void BM_MoleculesTable(benchmark::State& state) {
       c->lines = b;
       contexts.push_back(c);
     }
+    std::vector<std::string> all;
     std::unordered_map<std::string, bool> seen;
     for (const auto& c : contexts) {
       auto result = std::make_shared<analyzer::MolResult>();
       analyzer::internal::SpeciesSearch search(c, result);
       if (!search.run().ok()) {
-        state.SkipWithError("block parse failed");
-        return;
+        std::fprintf(stderr, "block parse failed\n");
+        std::exit(1);
       }
       for (const auto& [key, group] : result->groups)
-        if (seen.emplace(key, true).second) formulas.push_back(key);
+        if (seen.emplace(key, true).second) all.push_back(key);
       manager.molecules.push_back(result);
     }
-  }
+    return all;
+  }();
+  return formulas;
+}
+
+// The molecules table over the parsed timesteps (the global pool's workers build the rows).
+void BM_MoleculesTable(benchmark::State& state) {
+  const auto& formulas = parsedProject();
+  const std::size_t rows = analyzer::ResultsManager::instance()->molecules.size();
   for (auto _ : state) {
     std::vector<std::string> copy = formulas;
     auto table = analyzer::internal::ResultsProcessing::generateMoleculesTable(copy);
@@ -204,11 +213,28 @@ void BM_MoleculesTable(benchmark::State& state) {
       break;
     }
   }
-  state.counters["cells"] = static_cast<double>(formulas.size() * manager.molecules.size());
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(formulas.size() * manager.molecules.size()));
-  manager.clear();
+  state.counters["cells"] = static_cast<double>(formulas.size() * rows);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(formulas.size() * rows));
 }
 BENCHMARK(BM_MoleculesTable)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The mass table (phase masses, TG, DTG) from the molecules table; items are formulas.
+void BM_MassTable(benchmark::State& state) {
+  auto formulas = parsedProject();
+  auto molecules = analyzer::internal::ResultsProcessing::generateMoleculesTable(formulas);
+  if (!molecules.ok()) {
+    state.SkipWithError("molecules table failed");
+    return;
+  }
+  for (auto _ : state) {
+    if (!analyzer::internal::ResultsProcessing::generateMassTable(*molecules).ok()) {
+      state.SkipWithError("mass table failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(parsedProject().size()));
+}
+BENCHMARK(BM_MassTable)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

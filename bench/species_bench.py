@@ -211,8 +211,8 @@ def main():
                     attempts.append((wall, peak, stage_lines(out)))
                 fastest = min(attempts, key=lambda a: a[2]["species"][0])
                 r["stages"][n] = fastest
-                if n == top and "species" in fastest[2] and "outline" in fastest[2]:
-                    grown = (fastest[2]["species"][1] - fastest[2]["outline"][1]) * 1024
+                if n == top and "species" in fastest[2] and "ready" in fastest[2]:
+                    grown = (fastest[2]["species"][1] - fastest[2]["ready"][1]) * 1024
                     per_molecule = max(per_molecule, grown / r["molecules"])
         if have_driver and engine_ok:
             log(f"[{name}] end to end, {top} workers")
@@ -307,9 +307,9 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
 
     def held(r):
         s = r["stages"].get(top)
-        if not s or "species" not in s[2] or "outline" not in s[2]:
+        if not s or "species" not in s[2] or "ready" not in s[2]:
             return None
-        return (s[2]["species"][1] - s[2]["outline"][1]) * 1024
+        return (s[2]["species"][1] - s[2]["ready"][1]) * 1024
 
     lines += ["## Memory", "",
               "Run peak = peak resident memory of the end-to-end run; held = resident growth over species "

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -112,9 +112,9 @@ Status applyOption(std::string_view option, const std::string& value) {
   } else if (option == "--cpu" || option == "--cpu-cores") {
     const auto cores = parseCpuCores(value);
     if (!cores) {
-      ANALYZER_FAIL(Status::failure(AnalyzerError_t::UnknownInputArgument,
-                                    "Invalid value `{}` of {}: expected a whole number of CPU cores (0 or more)",
-                                    value, option));
+      ANALYZER_FAIL(Status::failure(
+          AnalyzerError_t::UnknownInputArgument,
+          "Invalid value `{}` of {}: expected a whole number of CPU cores (0 or more)", value, option));
     }
     Options::instance()->cpuCores = *cores;
   }
@@ -122,9 +122,10 @@ Status applyOption(std::string_view option, const std::string& value) {
 }
 
 bool takesValue(std::string_view arg) {
-  static constexpr std::string_view kOptions[] = {
-      "--type",  "--bonds",      "--bonds-file", "--trajs",   "--lammpstrj-file", "--specs", "--specs-file",
-      "--image", "--image-file", "--results",    "--results-dir", "--cpu",        "--cpu-cores"};
+  static constexpr std::string_view kOptions[] = {"--type",           "--bonds",   "--bonds-file",  "--trajs",
+                                                  "--lammpstrj-file", "--specs",   "--specs-file",  "--image",
+                                                  "--image-file",     "--results", "--results-dir", "--cpu",
+                                                  "--cpu-cores"};
   for (std::string_view option : kOptions) {
     if (arg == option) return true;
   }
@@ -207,8 +208,8 @@ Status initializePreprocessing() {
       break;
     case ProjectType::BondsReaxc:
       if (!isRegularFile(files.bondsPath())) {
-        ANALYZER_FAIL(
-            Status::failure(AnalyzerError_t::InvalidBondsFilePath, "Invalid bonds file `{}`", files.bondsPath()));
+        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidBondsFilePath, "Invalid bonds file `{}`",
+                                      files.bondsPath()));
       }
       if (!files.imagePath().empty() && !isRegularFile(files.imagePath())) {
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidImageFlagsFilePath,
@@ -230,8 +231,8 @@ Status initializePreprocessing() {
     std::error_code ec;
     fs::create_directories(files.resultDir, ec);
     if (ec || !exists(files.resultDir)) {
-      ANALYZER_FAIL(
-          Status::failure(AnalyzerError_t::NoExpectedError, "Create results dir `{}` failed", files.resultDir));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::NoExpectedError, "Create results dir `{}` failed",
+                                    files.resultDir));
     }
   }
 
@@ -243,8 +244,8 @@ Status initializePreprocessing() {
     LOG_ERROR("Failed: {}", error.what());
   }
   if (!prepared) {
-    ANALYZER_FAIL(Status::failure(AnalyzerError_t::NoExpectedError, "Initialize results files container `{}` failed",
-                                  files.resultDir));
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::NoExpectedError,
+                                  "Initialize results files container `{}` failed", files.resultDir));
   }
   LOG_INFO("\n{}", results->str());
   ResultsManager::instance()->clear();
@@ -271,10 +272,9 @@ Status initializePostprocessing() {
   AtomsContainer& registry = simulator->atomsContainer;
   const UserAtoms& userAtoms = options->userAtoms;
   if (userAtoms.size() != registry.typeToAtom.size()) {
-    ANALYZER_FAIL(Status::failure(AnalyzerError_t::AtomsNumberMismatched,
-                                  "Atoms number mismatched: detected({}:{}) vs defined({}:{})",
-                                  registry.typeToAtom.size(), symbolsOf(registry), userAtoms.size(),
-                                  symbolsOf(userAtoms)));
+    ANALYZER_FAIL(Status::failure(
+        AnalyzerError_t::AtomsNumberMismatched, "Atoms number mismatched: detected({}:{}) vs defined({}:{})",
+        registry.typeToAtom.size(), symbolsOf(registry), userAtoms.size(), symbolsOf(userAtoms)));
   }
   for (const auto& [type, atom] : userAtoms) {
     bool matched = false;
@@ -304,8 +304,8 @@ Status initializeOpening() {
     LOG_ERROR("Failed: {}", error.what());
   }
   if (!prepared) {
-    ANALYZER_FAIL(
-        Status::failure(AnalyzerError_t::InvalidProjectDirectoryPath, "Initialize results file container failed."));
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidProjectDirectoryPath,
+                                  "Initialize results file container failed."));
   }
   return {};
 }
@@ -316,7 +316,8 @@ Status initialize() {
   ANALYZER_CHECK(initializePreprocessing());
   const Simulator* simulator = Simulator::instance();
   if (simulator->projectType != ProjectType::SpeciesReaxc) {
-    LOG_ERROR("Initialize with no expected project type: {}", EnumIO<ProjectType>::str(simulator->projectType));
+    LOG_ERROR("Initialize with no expected project type: {}",
+              EnumIO<ProjectType>::str(simulator->projectType));
     return Status::failure(AnalyzerError_t::NoExpectedProjectType, "");
   }
   const FileContainer& files = simulator->fileContainer;
@@ -327,7 +328,8 @@ Status initialize() {
   if (timesteps.empty()) {
     LOG_WARN("No timesteps detected during initialization");
   } else {
-    LOG_INFO("Timesteps loaded: count={} range=[{}-{}]", timesteps.size(), timesteps.front(), timesteps.back());
+    LOG_INFO("Timesteps loaded: count={} range=[{}-{}]", timesteps.size(), timesteps.front(),
+             timesteps.back());
   }
   const AtomsContainer& registry = simulator->atomsContainer;
   LOG_INFO("Atom registry: types={} totalAtoms={}", registry.typeToAtom.size(), registry.idToType.size());

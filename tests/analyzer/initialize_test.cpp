@@ -19,16 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSmall = NIVAREL_TEST_DATA "/species/small.species.out";  // C 6, H 22, O 2; timesteps 0 100 200
+const std::string kSmall =
+    NIVAREL_TEST_DATA "/species/small.species.out";  // C 6, H 22, O 2; timesteps 0 100 200
 
 class InitializeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(clear().ok());
     previous_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("nivarel_init_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("nivarel_init_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     fs::current_path(dir_);
   }
@@ -75,7 +75,8 @@ TEST_F(InitializeTest, PreparesASpeciesProject) {
   ASSERT_TRUE(status.ok()) << status.to_string();
 
   EXPECT_EQ(simulator().projectInfo.name, "burn.v2");
-  for (const char* folder : {"dump", "molecules", "mass"}) EXPECT_TRUE(fs::is_directory(path("burn.v2/") + folder));
+  for (const char* folder : {"dump", "molecules", "mass"})
+    EXPECT_TRUE(fs::is_directory(path("burn.v2/") + folder));
   EXPECT_EQ(ResultsFileContainer::instance()->dump.simulator, path("burn.v2/dump/simulator.dp"));
   EXPECT_EQ(simulator().timesteps.values, (std::vector<uint32_t>{0, 100, 200}));
   EXPECT_EQ(options().timestepFilter.start, 0U);
@@ -123,6 +124,18 @@ TEST_F(InitializeTest, UserAtomsReplaceTheDetectedRecordOfTheirSymbol) {
   const Mol methane(0, "CH4");
   EXPECT_EQ(methane.atomCount("C"), 1U);
   EXPECT_FLOAT_EQ(methane.mass(), 13.003F + 4 * 2.014F);
+}
+
+TEST_F(InitializeTest, ADetectedElementNoUserTypeNamesKeepsItsLibraryRecord) {
+  // "C C" against C and H: the counts agree, both user records go to carbon, hydrogen stays as scanned.
+  atoms::Atom heavy("C");
+  heavy.mass = 14;
+  configure(write("ch.out", "# T M S CH4\n0 1 1 1\n"), {"C"});
+  options().userAtoms.try_emplace(2, heavy);
+  const Status status = initialize();
+  ASSERT_TRUE(status.ok()) << status.to_string();
+  EXPECT_EQ(*simulator().atomsContainer.typeToAtom.at(1), heavy);
+  EXPECT_EQ(*simulator().atomsContainer.typeToAtom.at(2), atoms::atomBySymbol("H"));
 }
 
 TEST_F(InitializeTest, AtomTypeMismatches) {
@@ -179,7 +192,8 @@ TEST_F(InitializeTest, PreprocessingChecks) {
       {"no user atoms", [] { Options::instance()->userAtoms.clear(); }, AnalyzerError_t::NotDefinedAtoms, ""},
       {"no results dir", [] { Simulator::instance()->fileContainer.resultDir.clear(); },
        AnalyzerError_t::InvalidFilePath, "The results dir is empty"},
-      {"results dir below a file", [&] { Simulator::instance()->fileContainer.resultDir = blocker + "/proj"; },
+      {"results dir below a file",
+       [&] { Simulator::instance()->fileContainer.resultDir = blocker + "/proj"; },
        AnalyzerError_t::NoExpectedError, "Create results dir `" + blocker + "/proj` failed"},
       {"results dir is a file", [&] { Simulator::instance()->fileContainer.resultDir = blocker; },
        AnalyzerError_t::NoExpectedError, "Initialize results files container `" + blocker + "` failed"},
@@ -284,12 +298,13 @@ TEST_F(InitializeTest, CommandLineRefusesBadCpuCounts) {
     const uint32_t before = options().cpuCores;
     const Status status = run({"--cpu", value, "--specs", kSmall});
     EXPECT_EQ(status.code(), AnalyzerError_t::UnknownInputArgument) << value;
-    EXPECT_EQ(status.message(),
-              std::string("Invalid value `") + value + "` of --cpu: expected a whole number of CPU cores (0 or more)");
+    EXPECT_EQ(status.message(), std::string("Invalid value `") + value +
+                                    "` of --cpu: expected a whole number of CPU cores (0 or more)");
     EXPECT_EQ(options().cpuCores, before);
   }
   ASSERT_TRUE(clear().ok());
-  const Status status = run({"--cpu-cores", "-0", "--specs", kSmall, "--results", "r", "--atoms", "C", "H", "O"});
+  const Status status =
+      run({"--cpu-cores", "-0", "--specs", kSmall, "--results", "r", "--atoms", "C", "H", "O"});
   EXPECT_TRUE(status.ok()) << status.to_string();
   EXPECT_EQ(options().cpuCores, 1U);
 }

@@ -49,7 +49,7 @@ class RealSpeciesFileTest : public ::testing::Test {
 
 TEST_F(RealSpeciesFileTest, InitialisesThroughTheCommandLine) {
   std::vector<std::string> args{"nivarel-analyzer", "--specs", kSpecies, "--results", results_.string(),
-                                "--atoms",          "O",     "C",      "H"};
+                                "--atoms",          "O",       "C",      "H"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   const analyzer::Status status = AnalyzerInitialize(static_cast<int>(argv.size()), argv.data());

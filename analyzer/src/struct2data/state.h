@@ -32,8 +32,8 @@ constexpr int FF_TYPE_CLASS1 = 2;
 constexpr int FF_TYPE_CLASS2 = 4;
 constexpr int FF_TYPE_OPLSAA = 8;
 
-// Return codes of the steps beyond the classic ones: a malformed .car, an .mdf atom line that does not
-// match the .car, a malformed .mdf, a full type table, "-output" without a usable argument.
+// Return codes for a malformed .car, an .mdf atom line that does not match the .car, a malformed .mdf, a
+// full type table and "-output" without a usable argument.
 constexpr int CAR_FORMAT_ERROR = 34;
 constexpr int MDF_MISMATCH_ERROR = 48;
 constexpr int MDF_FORMAT_ERROR = 49;
@@ -183,8 +183,7 @@ extern std::vector<AngleList> angles;
 extern std::vector<DihedralList> dihedrals;
 extern std::vector<OopList> oops;
 extern std::vector<AngleAngleList> angleangles;
-extern int no_atom_types, no_bond_types, no_angle_types, no_dihedral_types, no_oop_types,
-    no_angleangle_types;
+extern int no_atom_types, no_bond_types, no_angle_types, no_dihedral_types, no_oop_types, no_angleangle_types;
 extern int total_no_bonds, total_no_angles, total_no_dihedrals, total_no_oops, total_no_angle_angles;
 
 // Force-field items.

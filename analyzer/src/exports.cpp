@@ -1,6 +1,8 @@
 #include "analyzer/exports.h"
 
 #include "analyzer/export_guard.h"
+#include "analyzer/extract_param_qeq.h"
+#include "analyzer/generate_data_file.h"
 #include "analyzer/initialize.h"
 #include "analyzer/processing.h"
 #include "analyzer/reaxc_species.h"
@@ -84,4 +86,15 @@ const analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerReac
 }
 analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerMutableReactionsResults() {
   return analyzer::ResultsManager::instance()->reactions;
+}
+
+// Tools
+
+analyzer::Status AnalyzerGenerateDataFileRun(analyzer::GenerateDataArgs& args, analyzer::GenerateDataContents& contents) {
+  return analyzer::guardExport([&] { return analyzer::generateDataFileRun(args, contents); });
+}
+
+analyzer::Status AnalyzerExtractParamQeqFileRun(analyzer::ExtractParamQeqArgs& args,
+                                                analyzer::ExtractParamQeqContents& contents) {
+  return analyzer::guardExport([&] { return analyzer::extractParamQeqRun(args, contents); });
 }

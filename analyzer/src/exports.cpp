@@ -1,7 +1,13 @@
 #include "analyzer/exports.h"
 
 #include "analyzer/export_guard.h"
+#include "analyzer/extract_param_qeq.h"
+#include "analyzer/generate_data_file.h"
 #include "analyzer/initialize.h"
+#include "analyzer/opening.h"
+#include "analyzer/outline.h"
+#include "analyzer/postprocessing.h"
+#include "analyzer/preprocessing.h"
 #include "analyzer/processing.h"
 #include "analyzer/reaxc_species.h"
 #include "tellog/tellog.h"
@@ -86,13 +92,18 @@ analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerMutableRea
   return analyzer::ResultsManager::instance()->reactions;
 }
 
-// Persistence and the stages around the run
+// Tools
 
-#include "analyzer/export_guard.h"
-#include "analyzer/opening.h"
-#include "analyzer/outline.h"
-#include "analyzer/postprocessing.h"
-#include "analyzer/preprocessing.h"
+analyzer::Status AnalyzerGenerateDataFileRun(analyzer::GenerateDataArgs& args, analyzer::GenerateDataContents& contents) {
+  return analyzer::guardExport([&] { return analyzer::generateDataFileRun(args, contents); });
+}
+
+analyzer::Status AnalyzerExtractParamQeqFileRun(analyzer::ExtractParamQeqArgs& args,
+                                                analyzer::ExtractParamQeqContents& contents) {
+  return analyzer::guardExport([&] { return analyzer::extractParamQeqRun(args, contents); });
+}
+
+// Persistence and the stages around the run
 
 analyzer::Status AnalyzerWriteOutlineFrameWork() {
   return analyzer::guardExport([] { return analyzer::Outline::writeProjectFrameWork(); });

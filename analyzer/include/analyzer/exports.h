@@ -13,6 +13,7 @@
 #include "analyzer/settings.h"
 #include "analyzer/simulator.h"
 #include "analyzer/status.h"
+#include "analyzer/tool_records.h"
 
 // Errors
 
@@ -76,10 +77,17 @@ ANALYZER_EXPORT analyzer::TimestepResults<analyzer::TimestepMolResultTraits>& An
 ANALYZER_EXPORT const analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerReactionsResults();
 ANALYZER_EXPORT analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerMutableReactionsResults();
 
-// Persistence and the stages around the run
+// Tools. The records belong to the calling tool panel, which keeps them alive for the call.
 
-#include "analyzer/callback_args.h"
-#include "analyzer/status.h"
+// Runs the data-file tool: the converter on the structure and force field of `args`, its data file parsed into `contents`.
+ANALYZER_EXPORT analyzer::Status AnalyzerGenerateDataFileRun(analyzer::GenerateDataArgs& args,
+                                                             analyzer::GenerateDataContents& contents);
+
+// Runs the QEq tool: the parameters of the force-field file of `args` into `contents`.
+ANALYZER_EXPORT analyzer::Status AnalyzerExtractParamQeqFileRun(analyzer::ExtractParamQeqArgs& args,
+                                                                analyzer::ExtractParamQeqContents& contents);
+
+// Persistence and the stages around the run
 
 // Writes the outline skeleton of the current project.
 ANALYZER_EXPORT analyzer::Status AnalyzerWriteOutlineFrameWork();

@@ -1,6 +1,7 @@
 #include "analyzer/exports.h"
 
 #include "analyzer/export_guard.h"
+#include "analyzer/initialize.h"
 #include "tellog/tellog.h"
 
 // Errors
@@ -31,6 +32,20 @@ const analyzer::Settings& AnalyzerSettings() { return *analyzer::Settings::insta
 analyzer::Settings& AnalyzerMutableSettings() { return *analyzer::Settings::instance(); }
 
 analyzer::ProjectType AnalyzerProjectType() { return analyzer::Simulator::instance()->projectType; }
+
+// Initialisation
+
+analyzer::Status AnalyzerClear() {
+  return analyzer::guardExport([] { return analyzer::clear(); });
+}
+
+analyzer::Status AnalyzerInitialize() {
+  return analyzer::guardExport([] { return analyzer::initialize(); });
+}
+
+analyzer::Status AnalyzerInitialize(int argc, char** argv) {
+  return analyzer::guardExport([argc, argv] { return analyzer::initialize(argc, argv); });
+}
 
 // Global thread pool
 

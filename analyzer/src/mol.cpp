@@ -20,7 +20,8 @@ class Group {
     if (inserted) entries_.emplace_back(it->first, 0);
     uint64_t& total = entries_[it->second].second;
     total += count;
-    if (total > kMaxCount) throw std::out_of_range(fmt::format("Count out of range in formula `{}`", formula));
+    if (total > kMaxCount)
+      throw std::out_of_range(fmt::format("Count out of range in formula `{}`", formula));
   }
 
   const std::vector<std::pair<std::string, uint64_t>>& entries() const { return entries_; }
@@ -72,11 +73,13 @@ Mol::OrderedCounts parseFormula(std::string_view text) {
       ++pos;
     }
   }
-  if (stack.size() != 1) throw std::invalid_argument(fmt::format("Unbalanced parenthesis in formula `{}`", text));
+  if (stack.size() != 1)
+    throw std::invalid_argument(fmt::format("Unbalanced parenthesis in formula `{}`", text));
 
   Mol::OrderedCounts counts;
   counts.reserve(stack.front().entries().size());
-  for (const auto& [symbol, count] : stack.front().entries()) counts.emplace_back(symbol, static_cast<uint32_t>(count));
+  for (const auto& [symbol, count] : stack.front().entries())
+    counts.emplace_back(symbol, static_cast<uint32_t>(count));
   return counts;
 }
 
@@ -89,7 +92,9 @@ Atom::Atom(uint32_t id) : id(id) {
   element = container.typeToAtom.at(container.idToType.at(id)).get();
 }
 
-Atom::Atom(uint32_t id, const Point3D& position) : Atom(id) { this->position = std::make_unique<Point3D>(position); }
+Atom::Atom(uint32_t id, const Point3D& position) : Atom(id) {
+  this->position = std::make_unique<Point3D>(position);
+}
 
 uint32_t Atom::type() const { return detectedAtoms().idToType.at(id); }
 
@@ -150,9 +155,13 @@ std::string Mol::canonicalize(const std::string& text) {
   return canonical;
 }
 
-Mol::Counts Mol::parseAtomCountsWithRegex(const std::string& text) { return computeAtomCountsFromFormula(text); }
+Mol::Counts Mol::parseAtomCountsWithRegex(const std::string& text) {
+  return computeAtomCountsFromFormula(text);
+}
 
-Mol::OrderedCounts Mol::computeOrderedAtomCountsFromFormula(const std::string& text) { return parseFormula(text); }
+Mol::OrderedCounts Mol::computeOrderedAtomCountsFromFormula(const std::string& text) {
+  return parseFormula(text);
+}
 
 Mol::Counts Mol::computeAtomCountsFromFormula(const std::string& text) {
   const OrderedCounts ordered = parseFormula(text);

@@ -30,9 +30,10 @@ std::string formatToLammpsData(const Simulator* simulator, const Mol::AtomSet& a
   for (const auto& atom : atoms) symbols.insert(atom->element->symbol);
 
   const CellBox& box = simulator->cellBox;
-  std::string text = fmt::format("# data file for lammps\n\n{} atoms\n\n{} atom types\n\n", atoms.size(), symbols.size());
-  text += fmt::format("{:12.6f}{:12.6f}  xlo xhi\n{:12.6f}{:12.6f}  ylo yhi\n{:12.6f}{:12.6f}  zlo zhi\n", box.xlo,
-                      box.xhi, box.ylo, box.yhi, box.zlo, box.zhi);
+  std::string text =
+      fmt::format("# data file for lammps\n\n{} atoms\n\n{} atom types\n\n", atoms.size(), symbols.size());
+  text += fmt::format("{:12.6f}{:12.6f}  xlo xhi\n{:12.6f}{:12.6f}  ylo yhi\n{:12.6f}{:12.6f}  zlo zhi\n",
+                      box.xlo, box.xhi, box.ylo, box.yhi, box.zlo, box.zhi);
   text += "\nMasses\n";
   std::size_t position = 0;
   for (const auto& [type, element] : simulator->atomsContainer.typeToAtom) {
@@ -45,7 +46,8 @@ std::string formatToLammpsData(const Simulator* simulator, const Mol::AtomSet& a
     first = false;
     text += fmt::format("  {:6}{:4}", atom->id, atom->type());
     if (atom->position) {
-      text += fmt::format("{:12.6f}{:12.6f}{:12.6f}", atom->position->x, atom->position->y, atom->position->z);
+      text +=
+          fmt::format("{:12.6f}{:12.6f}{:12.6f}", atom->position->x, atom->position->y, atom->position->z);
     } else {
       text += fmt::format("{:>12}{:>12}{:>12}", "null", "null", "null");
     }
@@ -64,7 +66,9 @@ std::string Mol::functionalGroupsNumberString() const {
   return internal::formatStringMap(functionalGroupsNumber(), 6);
 }
 
-std::string Mol::lammpsDataFormatString() const { return internal::formatToLammpsData(Simulator::instance(), atoms); }
+std::string Mol::lammpsDataFormatString() const {
+  return internal::formatToLammpsData(Simulator::instance(), atoms);
+}
 
 std::string Mol::bondsString() const {
   std::string text;
@@ -74,8 +78,8 @@ std::string Mol::bondsString() const {
     if (order >= 1.0F) {
       rounded = order >= 4294967295.0F ? 4294967295U : static_cast<unsigned>(std::lround(order));
     }
-    text += fmt::format("{}-{}-{}({});", bond->atom1 ? bond->atom1->id : 0, bond->atom2 ? bond->atom2->id : 0, rounded,
-                        fmt::format("{:f}", order));
+    text += fmt::format("{}-{}-{}({});", bond->atom1 ? bond->atom1->id : 0, bond->atom2 ? bond->atom2->id : 0,
+                        rounded, fmt::format("{:f}", order));
   }
   return text;
 }

@@ -46,11 +46,13 @@ bool TimestepFilter::applyFilter(Timesteps& timesteps, std::vector<uint32_t>& in
   const std::size_t startIdx = start == 0 ? 0 : positionOf(start);
   const std::size_t stopIdx = stop == 0 ? n - 1 : positionOf(stop);
   if (startIdx >= n) {
-    LOG_ERROR("Failed: {}, return", fmt::format("invalid timestep start_idx={} >= timesteps.size={}", startIdx, n));
+    LOG_ERROR("Failed: {}, return",
+              fmt::format("invalid timestep start_idx={} >= timesteps.size={}", startIdx, n));
     return false;
   }
   if (stopIdx >= n) {
-    LOG_ERROR("Failed: {}, return", fmt::format("invalid timestep stop_idx={} >= timesteps.size={}", stopIdx, n));
+    LOG_ERROR("Failed: {}, return",
+              fmt::format("invalid timestep stop_idx={} >= timesteps.size={}", stopIdx, n));
     return false;
   }
   if (startIdx > stopIdx) {
@@ -77,7 +79,9 @@ bool TimestepFilter::applyFilter(Timesteps& timesteps, std::vector<uint32_t>& in
   return true;
 }
 
-std::string TimestepFilter::str() const { return fmt::format("{}(Start) -> {}(Stop) : {}(Step)", start, stop, step); }
+std::string TimestepFilter::str() const {
+  return fmt::format("{}(Start) -> {}(Stop) : {}(Step)", start, stop, step);
+}
 
 void Temperature::clear() { *this = Temperature{}; }
 
@@ -88,7 +92,9 @@ float Temperature::delta(uint64_t n) const {
   return q > std::numeric_limits<float>::epsilon() ? q : 1.0F;
 }
 
-std::string Temperature::str() const { return fmt::format("{:g}(Initial) -> {:g}(Terminal); ", initial, terminal); }
+std::string Temperature::str() const {
+  return fmt::format("{:g}(Initial) -> {:g}(Terminal); ", initial, terminal);
+}
 
 void PhasePartition::clear() { *this = PhasePartition{}; }
 

@@ -83,15 +83,15 @@ Status scanSpeciesFile(const std::string& path) {
       numbers = split(line);
       const auto value = parseUnsigned(numbers.front());
       if (!value) {
-        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line `{}` in file `{}`",
-                                      line, path));
+        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
+                                      "Invalid line `{}` in file `{}`", line, path));
       }
       timesteps.emplace_back(*value);
     } else if (k % 2 == 1) {
       const auto value = parseUnsigned(line.substr(0, line.find(' ')));
       if (!value) {
-        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line `{}` in file `{}`",
-                                      line, path));
+        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
+                                      "Invalid line `{}` in file `{}`", line, path));
       }
       timesteps.emplace_back(*value);
     }
@@ -99,8 +99,8 @@ Status scanSpeciesFile(const std::string& path) {
   timesteps.values.shrink_to_fit();
 
   if (timesteps.empty()) {
-    ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesFilePath, "Not timesteps found in species file `{}`",
-                                  path));
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesFilePath,
+                                  "Not timesteps found in species file `{}`", path));
   }
   LOG_INFO("{} timesteps found: from {} to {}", timesteps.size(), timesteps.front(), timesteps.back());
 
@@ -109,7 +109,8 @@ Status scanSpeciesFile(const std::string& path) {
                                   fmt::join(header, " "), fmt::join(numbers, " ")));
   }
   if (header.size() <= 3) {
-    ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line:\n{}", fmt::join(header, " ")));
+    ANALYZER_FAIL(
+        Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line:\n{}", fmt::join(header, " ")));
   }
 
   // Totals per element in byte order of the symbols; every atom needs an id of 32 bits.
@@ -122,22 +123,23 @@ Status scanSpeciesFile(const std::string& path) {
       counts = Mol::computeAtomCountsFromFormula(formula);
     } catch (const std::exception& error) {
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
-                                    "Invalid species `{}` (block 1, column {}) in file `{}`: {}", formula, j + 1, path,
-                                    error.what()));
+                                    "Invalid species `{}` (block 1, column {}) in file `{}`: {}", formula,
+                                    j + 1, path, error.what()));
     }
     if (counts.empty()) continue;
     for (const auto& [symbol, count] : counts) {
       if (!atoms::validSymbol(symbol)) {
-        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
-                                      "Unknown element `{}` in species `{}` (block 1, column {}) in file `{}`", symbol,
-                                      formula, j + 1, path));
+        ANALYZER_FAIL(
+            Status::failure(AnalyzerError_t::InvalidSpeciesContent,
+                            "Unknown element `{}` in species `{}` (block 1, column {}) in file `{}`", symbol,
+                            formula, j + 1, path));
       }
     }
     const auto molecules = parseUnsigned(numbers[j]);
     if (!molecules) {
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
-                                    "Invalid count `{}` of species `{}` (block 1, column {}) in file `{}`", numbers[j],
-                                    formula, j + 1, path));
+                                    "Invalid count `{}` of species `{}` (block 1, column {}) in file `{}`",
+                                    numbers[j], formula, j + 1, path));
     }
     // Ordered by symbol so that the same file always gives the same totals.
     const std::map<std::string, uint32_t> ordered(counts.begin(), counts.end());
@@ -147,8 +149,8 @@ Status scanSpeciesFile(const std::string& path) {
       allAtoms += atomsOfColumn;
       if (allAtoms > std::numeric_limits<uint32_t>::max()) {
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
-                                      "Too many atoms at species `{}` (block 1, column {}) in file `{}`", formula,
-                                      j + 1, path));
+                                      "Too many atoms at species `{}` (block 1, column {}) in file `{}`",
+                                      formula, j + 1, path));
       }
     }
   }

@@ -21,7 +21,8 @@ std::string join(const std::string& parent, const std::string& child) {
 }
 
 // Creates the item's folder and assigns its table paths in member order.
-bool prepareItem(const std::string& resultDir, const ResultsItem& item, std::initializer_list<std::string*> members) {
+bool prepareItem(const std::string& resultDir, const ResultsItem& item,
+                 std::initializer_list<std::string*> members) {
   const std::string folder = join(resultDir, item.name);
   if (!file::mkdirs(folder)) {
     LOG_ERROR("Failed: {}, return", "");
@@ -37,7 +38,8 @@ bool prepareItem(const std::string& resultDir, const ResultsItem& item, std::ini
 bool ResultsFileContainer::initialize() {
   const Simulator* simulator = Simulator::instance();
   const std::string& resultDir = simulator->fileContainer.resultDir;
-  if (!prepareItem(resultDir, ResultsItems::dump, {&dump.context, &dump.options, &dump.simulator})) return false;
+  if (!prepareItem(resultDir, ResultsItems::dump, {&dump.context, &dump.options, &dump.simulator}))
+    return false;
   if (!prepareItem(resultDir, ResultsItems::molecules,
                    {&molecules.table, &molecules.numberTable, &molecules.statisticsNumberTable})) {
     return false;
@@ -48,9 +50,9 @@ bool ResultsFileContainer::initialize() {
                    {&reactions.table, &reactions.numberTable, &reactions.statisticsNumberTable})) {
     return false;
   }
-  return prepareItem(
-      resultDir, ResultsItems::statistics,
-      {&statistics.bondsNumberTable, &statistics.fragmentsNumberTable, &statistics.functionalGroupsNumberTable});
+  return prepareItem(resultDir, ResultsItems::statistics,
+                     {&statistics.bondsNumberTable, &statistics.fragmentsNumberTable,
+                      &statistics.functionalGroupsNumberTable});
 }
 
 void ResultsFileContainer::clear() {
@@ -72,14 +74,15 @@ std::string ResultsFileContainer::str() const {
       {"mass.table", &mass.table},
   };
   if (Simulator::instance()->projectType == ProjectType::BondsReaxc) {
-    lines.insert(lines.end(), {
-                                  {"reactions.table", &reactions.table},
-                                  {"reactions.numberTable", &reactions.numberTable},
-                                  {"reactions.statisticsNumberTable", &reactions.statisticsNumberTable},
-                                  {"statistics.bondsNumberTable", &statistics.bondsNumberTable},
-                                  {"statistics.fragmentsNumberTable", &statistics.fragmentsNumberTable},
-                                  {"statistics.functionalGroupsNumberTable", &statistics.functionalGroupsNumberTable},
-                              });
+    lines.insert(lines.end(),
+                 {
+                     {"reactions.table", &reactions.table},
+                     {"reactions.numberTable", &reactions.numberTable},
+                     {"reactions.statisticsNumberTable", &reactions.statisticsNumberTable},
+                     {"statistics.bondsNumberTable", &statistics.bondsNumberTable},
+                     {"statistics.fragmentsNumberTable", &statistics.fragmentsNumberTable},
+                     {"statistics.functionalGroupsNumberTable", &statistics.functionalGroupsNumberTable},
+                 });
   }
   std::string text;
   for (const auto& [label, path] : lines) {

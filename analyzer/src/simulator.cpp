@@ -79,17 +79,22 @@ bool CellBox::operator==(const CellBox& other) const {
 }
 
 std::string CellBox::str() const {
-  return fmt::format("{:12.9f}{:12.9f}  xlo xhi\n{:12.9f}{:12.9f}  ylo yhi\n{:12.9f}{:12.9f}  zlo zhi\n", xlo, xhi,
-                     ylo, yhi, zlo, zhi);
+  return fmt::format("{:12.9f}{:12.9f}  xlo xhi\n{:12.9f}{:12.9f}  ylo yhi\n{:12.9f}{:12.9f}  zlo zhi\n", xlo,
+                     xhi, ylo, yhi, zlo, zhi);
 }
 
 std::string_view ContextBlockLayout::styleName(TrajStyle style) {
   switch (style) {
-    case TrajStyle::Unscaled: return "Unscaled";
-    case TrajStyle::Scaled: return "Scaled";
-    case TrajStyle::Unwrapped: return "Unwrapped";
-    case TrajStyle::ScaledUnwrapped: return "ScaledUnwrapped";
-    case TrajStyle::Continuous: return "Continuous";
+    case TrajStyle::Unscaled:
+      return "Unscaled";
+    case TrajStyle::Scaled:
+      return "Scaled";
+    case TrajStyle::Unwrapped:
+      return "Unwrapped";
+    case TrajStyle::ScaledUnwrapped:
+      return "ScaledUnwrapped";
+    case TrajStyle::Continuous:
+      return "Continuous";
   }
   return {};
 }
@@ -108,9 +113,13 @@ std::string rangeText(const ContextBlockLayout::Range& range) {
 }
 }  // namespace
 
-void ContextBlockLayout::extendConnRange(uint32_t index, uint32_t value) { extendRange(connRange, index, value); }
+void ContextBlockLayout::extendConnRange(uint32_t index, uint32_t value) {
+  extendRange(connRange, index, value);
+}
 
-void ContextBlockLayout::extendTrajRange(uint32_t index, uint32_t value) { extendRange(trajRange, index, value); }
+void ContextBlockLayout::extendTrajRange(uint32_t index, uint32_t value) {
+  extendRange(trajRange, index, value);
+}
 
 std::string ContextBlockLayout::str() const {
   const auto& f = trajLayout.fields;
@@ -160,7 +169,8 @@ std::string AtomsContainer::str() const {
     return it != typeToAtom.end() && it->second ? it->second->symbol : std::string("?");
   };
 
-  std::string text = fmt::format("    Total atoms: {}, Total types: {}\n   ", idToType.size(), typeToAtom.size());
+  std::string text =
+      fmt::format("    Total atoms: {}, Total types: {}\n   ", idToType.size(), typeToAtom.size());
   for (const auto& [type, atom] : typeToAtom) {
     const auto count = counts.find(type);
     text += fmt::format("     {}: {} (count={})\n   ", type, atom ? atom->str() : std::string("?"),
@@ -227,9 +237,10 @@ void Simulator::clear() {
 }
 
 std::string Simulator::str() const {
-  return fmt::format("=== Simulator ===\nProjectType:\n    {}\nFiles:\n{}\nDetectedAtoms:\n{}\nTimesteps:\n    {:<20}",
-                     EnumIO<ProjectType>::str(projectType), fileContainer.str(), atomsContainer.str(),
-                     internal::compressTimesteps(timesteps.values));
+  return fmt::format(
+      "=== Simulator ===\nProjectType:\n    {}\nFiles:\n{}\nDetectedAtoms:\n{}\nTimesteps:\n    {:<20}",
+      EnumIO<ProjectType>::str(projectType), fileContainer.str(), atomsContainer.str(),
+      internal::compressTimesteps(timesteps.values));
 }
 
 }  // namespace analyzer

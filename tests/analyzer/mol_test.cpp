@@ -42,9 +42,21 @@ TEST_F(MolTest, CanonicalizeUsesTheProjectElementOrder) {
     const char* out;
   };
   const Case cases[] = {
-      {"", ""},        {"xyz", ""},      {"N2Ar", ""},      {"CH3OH", "CH4O"}, {"O2", "O2"},
-      {"O1", "O"},     {"H2C2O", "C2H2O"}, {"OH", "HO"},    {"C1H4", "CH4"},   {"CH4Xe2", "CH4"},
-      {"C0H4", "CH4"}, {"Ca(OH)2", "H2O2"}, {"C2H5OH", "C2H6O"}, {"(CH3)2CO", "C3H6O"}, {"C4294967295", "C4294967295"},
+      {"", ""},
+      {"xyz", ""},
+      {"N2Ar", ""},
+      {"CH3OH", "CH4O"},
+      {"O2", "O2"},
+      {"O1", "O"},
+      {"H2C2O", "C2H2O"},
+      {"OH", "HO"},
+      {"C1H4", "CH4"},
+      {"CH4Xe2", "CH4"},
+      {"C0H4", "CH4"},
+      {"Ca(OH)2", "H2O2"},
+      {"C2H5OH", "C2H6O"},
+      {"(CH3)2CO", "C3H6O"},
+      {"C4294967295", "C4294967295"},
   };
   for (const Case& c : cases) EXPECT_EQ(Mol::canonicalize(c.in), c.out) << c.in;
 }
@@ -106,8 +118,8 @@ TEST_F(MolTest, EveryFunctionReadsGroupsAlike) {
   const auto elements = Simulator::instance()->atomsContainer.atoms();
   EXPECT_EQ(mol.computeAtomCounts(elements), (std::vector<uint32_t>{1, 2, 2}));
   EXPECT_EQ(Mol::computeAtomCountsFromFormula("Ca(OH)2", elements), (std::vector<uint32_t>{1, 2, 2}));
-  const float expected = atoms::atomBySymbol("Ca").mass + 2 * atoms::atomBySymbol("O").mass +
-                         2 * atoms::atomBySymbol("H").mass;
+  const float expected =
+      atoms::atomBySymbol("Ca").mass + 2 * atoms::atomBySymbol("O").mass + 2 * atoms::atomBySymbol("H").mass;
   EXPECT_FLOAT_EQ(mol.mass(), expected);
   EXPECT_FLOAT_EQ(Mol(2, Mol::canonicalize("Ca(OH)2")).mass(), expected);
   EXPECT_EQ(Mol::totalAtomCount("Ca(OH)2"), 5U);

@@ -175,8 +175,8 @@ TEST(UserAtomsTest, Text) {
   EXPECT_EQ(userAtoms.str(), "");
   userAtoms.try_emplace(2, atoms::Atom("H"));
   userAtoms.try_emplace(1, atoms::Atom("C"));
-  EXPECT_EQ(userAtoms.str(),
-            "\n    type: 1  symbol: " + atoms::Atom("C").str() + "\n    type: 2  symbol: " + atoms::Atom("H").str());
+  EXPECT_EQ(userAtoms.str(), "\n    type: 1  symbol: " + atoms::Atom("C").str() +
+                                 "\n    type: 2  symbol: " + atoms::Atom("H").str());
 }
 
 TEST(OptionsTest, DefaultsClearAndText) {
@@ -190,7 +190,8 @@ TEST(OptionsTest, DefaultsClearAndText) {
   options->userAtoms.try_emplace(1, atoms::Atom("C"));
   EXPECT_EQ(options->str(),
             "=== Options ===\nCpuCores:\n    4\nTimestep:\n    0(Start) -> 0(Stop) : 1(Step)\n"
-            "Temperature:\n    300(Initial) -> 3000(Terminal); \nPhasePartition:\n    Gas < 5 <= Liquid < 41 <= Solid\n"
+            "Temperature:\n    300(Initial) -> 3000(Terminal); \nPhasePartition:\n    Gas < 5 <= Liquid < 41 "
+            "<= Solid\n"
             "UserAtoms:\n    type: 1  symbol: " +
                 atoms::Atom("C").str());
   options->timestepFilter.start = 10;

@@ -18,9 +18,8 @@ class ScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Simulator::instance()->clear();
-    dir_ = fs::temp_directory_path() /
-           ("nivarel_scan_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("nivarel_scan_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -190,11 +189,14 @@ TEST_F(ScanTest, BadFormulasAndCountsNameBlockAndColumn) {
       {"# T M S H2O Xx2\n0 2 2 1 1\n", "Unknown element `Xx` in species `Xx2` (block 1, column 5)"},
       {"# T M S H2O CH4\n0 2 2 1 x\n", "Invalid count `x` of species `CH4` (block 1, column 5)"},
       {"# T M S H2O CH4\n0 2 2 -1 1\n", "Invalid count `-1` of species `H2O` (block 1, column 4)"},
-      {"# T M S H2O CH4\n0 2 2 1 99999999999\n", "Invalid count `99999999999` of species `CH4` (block 1, column 5)"},
+      {"# T M S H2O CH4\n0 2 2 1 99999999999\n",
+       "Invalid count `99999999999` of species `CH4` (block 1, column 5)"},
       {"# T M S Ca(OH2\n0 1 1 1\n",
-       "Invalid species `Ca(OH2` (block 1, column 4) in file `{}`: Unbalanced parenthesis in formula `Ca(OH2`"},
+       "Invalid species `Ca(OH2` (block 1, column 4) in file `{}`: Unbalanced parenthesis in formula "
+       "`Ca(OH2`"},
       {"# T M S C4294967296\n0 1 1 1\n",
-       "Invalid species `C4294967296` (block 1, column 4) in file `{}`: Count out of range in formula `C4294967296`"},
+       "Invalid species `C4294967296` (block 1, column 4) in file `{}`: Count out of range in formula "
+       "`C4294967296`"},
       {"# T M S C100000 H2\n0 2 2 50000 1\n", "Too many atoms at species `C100000` (block 1, column 4)"},
   };
   for (const Case& c : cases) {

@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 class ResultsFileContainerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("nivarel_rfc_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("nivarel_rfc_" + std::to_string(getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root_);
     Simulator::instance()->clear();
     ResultsFileContainer::instance()->clear();
@@ -42,7 +41,8 @@ TEST_F(ResultsFileContainerTest, SpeciesProjectGetsDumpMoleculesAndMass) {
   Simulator::instance()->projectType = ProjectType::SpeciesReaxc;
   ResultsFileContainer* files = ResultsFileContainer::instance();
   ASSERT_TRUE(files->initialize());
-  for (const char* folder : {"dump", "molecules", "mass"}) EXPECT_TRUE(fs::is_directory(under(folder))) << folder;
+  for (const char* folder : {"dump", "molecules", "mass"})
+    EXPECT_TRUE(fs::is_directory(under(folder))) << folder;
   EXPECT_FALSE(fs::exists(under("reactions")));
   EXPECT_FALSE(fs::exists(under("statistics")));
   EXPECT_EQ(files->dump.simulator, under("dump/simulator.dp"));
@@ -57,7 +57,8 @@ TEST_F(ResultsFileContainerTest, SpeciesProjectGetsDumpMoleculesAndMass) {
 
   const std::string text = files->str();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
-  EXPECT_TRUE(text.starts_with("dump.simulator                           : " + under("dump/simulator.dp") + "\n"));
+  EXPECT_TRUE(
+      text.starts_with("dump.simulator                           : " + under("dump/simulator.dp") + "\n"));
   EXPECT_TRUE(text.ends_with("mass.table                               : " + under("mass/mass.dp")));
 
   // A second call gives the same paths.

@@ -217,10 +217,15 @@ TEST(AtomsContainerTest, StrGroupsRunsOfConsecutiveIds) {
   const auto hydrogen = element("H");
   for (uint32_t id = 1; id <= 4; ++id) container.insert(1, id, carbon);
   for (uint32_t id = 5; id <= 10; ++id) container.insert(2, id, hydrogen);
-  EXPECT_EQ(container.str(), "    Total atoms: 10, Total types: 2\n   "
-                             "     1: " + carbon->str() + " (count=4)\n   "
-                             "     2: " + hydrogen->str() + " (count=6)\n   "
-                             "Types: 1->4:4:(1,C) 5->10:6:(2,H)");
+  EXPECT_EQ(container.str(),
+            "    Total atoms: 10, Total types: 2\n   "
+            "     1: " +
+                carbon->str() +
+                " (count=4)\n   "
+                "     2: " +
+                hydrogen->str() +
+                " (count=6)\n   "
+                "Types: 1->4:4:(1,C) 5->10:6:(2,H)");
 
   AtomsContainer alternating;
   alternating.insert(1, 1, carbon);

@@ -10,6 +10,7 @@
 #include "analyzer/project_type.h"
 #include "analyzer/settings.h"
 #include "analyzer/simulator.h"
+#include "analyzer/status.h"
 
 // Errors
 
@@ -42,6 +43,15 @@ ANALYZER_EXPORT analyzer::Settings& AnalyzerMutableSettings();
 
 // The simulator's project type.
 ANALYZER_EXPORT analyzer::ProjectType AnalyzerProjectType();
+
+// Initialisation
+
+// Returns the simulator, the options and the results to their defaults.
+ANALYZER_EXPORT analyzer::Status AnalyzerClear();
+// Initialises the configured species project: checks, results folder, scan, filter, user atoms.
+ANALYZER_EXPORT analyzer::Status AnalyzerInitialize();
+// The same from program arguments ("--specs", "--results", "--atoms", "--cpu", ...).
+ANALYZER_EXPORT analyzer::Status AnalyzerInitialize(int argc, char** argv);
 
 // Global thread pool
 

@@ -23,8 +23,8 @@
 
 #include "analyzer/analyzer_export.h"
 #include "analyzer/simulator.h"
-#include "nuclid/atoms.h"
 #include "analyzer/status.h"
+#include "nuclid/atoms.h"
 
 namespace analyzer {
 
@@ -53,7 +53,9 @@ struct Bond {
 };
 
 struct AtomCompare {
-  bool operator()(const std::shared_ptr<Atom>& a, const std::shared_ptr<Atom>& b) const { return a->id < b->id; }
+  bool operator()(const std::shared_ptr<Atom>& a, const std::shared_ptr<Atom>& b) const {
+    return a->id < b->id;
+  }
 };
 
 struct BondCompare {
@@ -96,7 +98,8 @@ class ANALYZER_EXPORT Mol {
   static OrderedCounts computeOrderedAtomCountsFromFormula(const std::string& text);
   static Counts computeAtomCountsFromFormula(const std::string& text);
   // One count per given element, 0 for an element the formula lacks.
-  static std::vector<uint32_t> computeAtomCountsFromFormula(const std::string& text, const Elements& elements);
+  static std::vector<uint32_t> computeAtomCountsFromFormula(const std::string& text,
+                                                            const Elements& elements);
   // The number of atoms the formula names, over all its symbols.
   static uint32_t totalAtomCount(const std::string& text);
 

@@ -10,7 +10,6 @@
 #include "analyzer/analyzer_export.h"
 #include "tellog/tellog.h"
 #include "utils/singleton.hpp"
-#include "utils/os.hpp"
 #include "utils/status.hpp"
 
 namespace analyzer {
@@ -35,7 +34,7 @@ class ANALYZER_EXPORT Settings : public Singleton<Settings> {
 
     // The force-field folder under the root, with a trailing separator.
     std::string frcFilesPath() const {
-      return std::filesystem::path(rootPath + os::SEP + "frc_files" + os::SEP).lexically_normal().string();
+      return (std::filesystem::path(rootPath) / "frc_files" / "").lexically_normal().string();
     }
 
     std::string rootPath;

@@ -92,7 +92,13 @@ class ANALYZER_EXPORT CellBox {
 // Layout numbers stored with a project and reloaded; nothing computes them.
 class ANALYZER_EXPORT ContextBlockLayout {
  public:
-  enum class TrajStyle : uint8_t { Unscaled = 0, Scaled = 1, Unwrapped = 2, ScaledUnwrapped = 3, Continuous = 4 };
+  enum class TrajStyle : uint8_t {
+    Unscaled = 0,
+    Scaled = 1,
+    Unwrapped = 2,
+    ScaledUnwrapped = 3,
+    Continuous = 4
+  };
 
   struct Range {
     uint32_t start = 0;

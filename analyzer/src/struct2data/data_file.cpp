@@ -29,7 +29,9 @@ int WriteDataFile(const char* root, const char* output) {
   const bool opls = forcefield & FF_TYPE_OPLSAA;
   if (pflag > 0) {
     printf(" Writing LAMMPS data file %s.data", output);
-    printf(class2 ? " for Class II force field\n" : opls ? " for OPLS-AA force field\n" : " for Class I force field\n");
+    printf(class2 ? " for Class II force field\n"
+           : opls ? " for OPLS-AA force field\n"
+                  : " for Class I force field\n");
   }
   std::string path = std::string(output) + ".data";
   FILE* fp = std::fopen(path.c_str(), "w");
@@ -112,7 +114,8 @@ int WriteDataFile(const char* root, const char* output) {
         fprintf(fp, " %3i", t + 1);
         for (int k = 0; k < 4; ++k) fprintf(fp, " %10.4f", dt.params[k]);
       } else {
-        fprintf(fp, "%3i %10.4f %3i %3i", t + 1, dt.params[0], Truncate(dt.params[1]), Truncate(dt.params[2]));
+        fprintf(fp, "%3i %10.4f %3i %3i", t + 1, dt.params[0], Truncate(dt.params[1]),
+                Truncate(dt.params[2]));
       }
       fprintf(fp, " # %s-%s-%s-%s\n", TypeName(dt.types[0]), TypeName(dt.types[1]), TypeName(dt.types[2]),
               TypeName(dt.types[3]));
@@ -211,8 +214,8 @@ int WriteDataFile(const char* root, const char* output) {
   fprintf(fp, "Atoms # full\n\n");
   for (int i = 0; i < total_no_atoms; ++i) {
     const AtomRecord& a = atoms[i];
-    fprintf(fp, " %6i %6i %3i %9.6f %15.9f %15.9f %15.9f %3i %3i %3i", i + 1, a.molecule, a.type + 1, a.q, a.x[0],
-            a.x[1], a.x[2], a.image[0], a.image[1], a.image[2]);
+    fprintf(fp, " %6i %6i %3i %9.6f %15.9f %15.9f %15.9f %3i %3i %3i", i + 1, a.molecule, a.type + 1, a.q,
+            a.x[0], a.x[1], a.x[2], a.image[0], a.image[1], a.image[2]);
     fprintf(fp, " # %s\n", a.potential);
   }
   fprintf(fp, "\n");

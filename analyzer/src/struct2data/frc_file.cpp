@@ -241,8 +241,8 @@ int ReadFrcFile() {
   if (forcefield & FF_TYPE_CLASS1) items.push_back(&ff_morse);
   items.insert(items.end(), {&ff_ang, &ff_tor, &ff_oop});
   if (forcefield & FF_TYPE_CLASS2) {
-    items.insert(items.end(), {&ff_bonbon, &ff_bonang, &ff_angtor, &ff_angangtor, &ff_endbontor, &ff_midbontor,
-                               &ff_bonbon13, &ff_angang});
+    items.insert(items.end(), {&ff_bonbon, &ff_bonang, &ff_angtor, &ff_angangtor, &ff_endbontor,
+                               &ff_midbontor, &ff_bonbon13, &ff_angang});
   }
   for (FrcItem* item : items) {
     int rc = SearchAndFill(item);
@@ -260,9 +260,9 @@ int ReadFrcFile() {
 }
 
 int ClearFrcData() {
-  for (FrcItem* item : {&ff_atomtypes, &equivalence, &ff_vdw, &ff_bond, &ff_morse, &ff_ang, &ff_tor, &ff_oop,
-                        &ff_bonbon, &ff_bonang, &ff_angtor, &ff_angangtor, &ff_endbontor, &ff_midbontor,
-                        &ff_bonbon13, &ff_angang}) {
+  for (FrcItem* item :
+       {&ff_atomtypes, &equivalence, &ff_vdw, &ff_bond, &ff_morse, &ff_ang, &ff_tor, &ff_oop, &ff_bonbon,
+        &ff_bonang, &ff_angtor, &ff_angangtor, &ff_endbontor, &ff_midbontor, &ff_bonbon13, &ff_angang}) {
     ClearFrcItem(item);
   }
   std::vector<std::string>().swap(frc_lines);

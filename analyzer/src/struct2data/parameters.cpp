@@ -17,7 +17,8 @@ constexpr int EQ_OOP = 5;
 
 // The six member orders (A c B C), (A c C B), (C c A B), (C c B A), (B c A C), (B c C A) of an
 // out-of-plane search, as positions in (A c B C).
-constexpr int kBodyOrders[6][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {3, 1, 0, 2}, {3, 1, 2, 0}, {2, 1, 0, 3}, {2, 1, 3, 0}};
+constexpr int kBodyOrders[6][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {3, 1, 0, 2},
+                                   {3, 1, 2, 0}, {2, 1, 0, 3}, {2, 1, 3, 0}};
 
 // Set when a missing parameter has ended the search.
 bool stopped = false;
@@ -166,9 +167,8 @@ int find_trigonal_body_data(const char* const* names, const FrcItem& item) {
 
 // The three angle-angle constants of (A c B C); 0 when at least one lookup found an entry, else -1.
 int find_angleangle_data(const char* const* names, const FrcItem& item, double m[3]) {
-  static constexpr int kOrders[3][2][4] = {{{0, 1, 2, 3}, {3, 1, 2, 0}},
-                                           {{3, 1, 0, 2}, {2, 1, 0, 3}},
-                                           {{0, 1, 3, 2}, {2, 1, 3, 0}}};
+  static constexpr int kOrders[3][2][4] = {
+      {{0, 1, 2, 3}, {3, 1, 2, 0}}, {{3, 1, 0, 2}, {2, 1, 0, 3}}, {{0, 1, 3, 2}, {2, 1, 3, 0}}};
   bool any = false;
   for (int l = 0; l < 3; ++l) {
     m[l] = 0.0;
@@ -271,7 +271,8 @@ int BondParameters() {
     }
   }
   PrintParameters(
-      "\n Bond Types and  Parameters\n", no_bond_types, 2, [](int i) -> const int* { return bondtypes[i].types; },
+      "\n Bond Types and  Parameters\n", no_bond_types, 2,
+      [](int i) -> const int* { return bondtypes[i].types; },
       [](int i) -> const double* { return bondtypes[i].params; }, (forcefield & FF_TYPE_CLASS2) ? 4 : 2);
   return 0;
 }
@@ -319,7 +320,8 @@ int AngleParameters() {
     at.bondangle_cross_term[3] = r2;
   }
   PrintParameters(
-      "\n Angle Types and Parameters\n", no_angle_types, 3, [](int i) -> const int* { return angletypes[i].types; },
+      "\n Angle Types and Parameters\n", no_angle_types, 3,
+      [](int i) -> const int* { return angletypes[i].types; },
       [](int i) -> const double* { return angletypes[i].params; }, class2 ? 4 : 2);
   if (class2) {
     PrintParameters(
@@ -405,7 +407,8 @@ int DihedralParameters() {
   for (DihedralTypeRecord& dt : dihedraltypes) {
     const char* names[4];
     Names(dt.types, 4, names);
-    int k = SearchWithEquivalents(ff_tor, 4, names, EQ_TORSION, true, " Using equivalences for dihedral", nullptr);
+    int k = SearchWithEquivalents(ff_tor, 4, names, EQ_TORSION, true, " Using equivalences for dihedral",
+                                  nullptr);
     if (k < 0) {
       printf(" Unable to find torsion data for %s %s %s %s\n", names[0], names[1], names[2], names[3]);
       return Missing(16);
@@ -509,7 +512,8 @@ int OopParameters() {
     }
   }
   PrintParameters(
-      "\n OOP Types and  Parameters\n", no_oop_types, 4, [](int i) -> const int* { return ooptypes[i].types; },
+      "\n OOP Types and  Parameters\n", no_oop_types, 4,
+      [](int i) -> const int* { return ooptypes[i].types; },
       [](int i) -> const double* { return ooptypes[i].params; }, class2 ? 2 : 3);
   return 0;
 }
@@ -517,8 +521,8 @@ int OopParameters() {
 int AngleAngleTypeParameters() {
   for (AngleAngleTypeRecord& at : angleangletypes) {
     if (AngleAngleParameters(at.types, "Using equivalences for angleangle", at.params) < 0) {
-      printf(" Unable to find angleangle data for %s %s %s %s\n", TypeName(at.types[0]), TypeName(at.types[1]),
-             TypeName(at.types[2]), TypeName(at.types[3]));
+      printf(" Unable to find angleangle data for %s %s %s %s\n", TypeName(at.types[0]),
+             TypeName(at.types[1]), TypeName(at.types[2]), TypeName(at.types[3]));
       return Missing(25);
     }
   }
@@ -534,8 +538,8 @@ int AngleAngleTypeParameters() {
 int GetParameters() {
   if (pflag > 1) fprintf(stderr, " Trying Atom Equivalences if needed\n");
   stopped = false;
-  int (*const steps[])() = {AtomTypeParameters, BondParameters, AngleParameters, DihedralParameters,
-                            OopParameters, AngleAngleTypeParameters};
+  int (*const steps[])() = {AtomTypeParameters, BondParameters, AngleParameters,
+                            DihedralParameters, OopParameters,  AngleAngleTypeParameters};
   for (auto step : steps) {
     if (step == AngleAngleTypeParameters && !(forcefield & FF_TYPE_CLASS2)) break;
     int rc = step();

@@ -183,8 +183,7 @@ extern std::vector<AngleList> angles;
 extern std::vector<DihedralList> dihedrals;
 extern std::vector<OopList> oops;
 extern std::vector<AngleAngleList> angleangles;
-extern int no_atom_types, no_bond_types, no_angle_types, no_dihedral_types, no_oop_types,
-    no_angleangle_types;
+extern int no_atom_types, no_bond_types, no_angle_types, no_dihedral_types, no_oop_types, no_angleangle_types;
 extern int total_no_bonds, total_no_angles, total_no_dihedrals, total_no_oops, total_no_angle_angles;
 
 // Force-field items.

@@ -83,8 +83,8 @@ int ReadCarAtom(const std::string& line, int line_no, const char* path, AtomReco
     return CAR_FORMAT_ERROR;
   }
   if (!CopyField(atom.potential, MAX_POTENTIAL, f[6].c_str())) {
-    fprintf(stderr, "Potential type %s on line %d of %s is longer than %d characters\n", f[6].c_str(), line_no,
-            path, MAX_POTENTIAL - 1);
+    fprintf(stderr, "Potential type %s on line %d of %s is longer than %d characters\n", f[6].c_str(),
+            line_no, path, MAX_POTENTIAL - 1);
     return CAR_FORMAT_ERROR;
   }
   if (!CopyField(atom.element, MAX_ELEMENT, f[7].c_str())) {
@@ -263,7 +263,8 @@ int ReadCarFile() {
       }
       double xy = pbc[1] * cos_gamma;
       double xz = pbc[2] * cos_beta;
-      double yz = std::fabs(sin_gamma) > 0.0001 ? (cos_alpha - cos_gamma * cos_beta) * pbc[2] / sin_gamma : 0.0;
+      double yz =
+          std::fabs(sin_gamma) > 0.0001 ? (cos_alpha - cos_gamma * cos_beta) * pbc[2] / sin_gamma : 0.0;
       double l2[3] = {pbc[0] * pbc[0], pbc[1] * pbc[1] - xy * xy, pbc[2] * pbc[2] - xz * xz - yz * yz};
       if (!(l2[1] > 0.0) || !(l2[2] > 0.0)) {
         fprintf(stderr, "The cell on line 5 of %s has no volume\n", path.c_str());
@@ -460,7 +461,8 @@ int ResolveConnections() {
             found = FindAtom(mol.residue[other], name);
             if (found < 0) {
               printf(
-                  "Unable to resolve atom number of atom %d conn %d string %s\n Something is wrong in the MDF "
+                  "Unable to resolve atom number of atom %d conn %d string %s\n Something is wrong in the "
+                  "MDF "
                   "file\n",
                   a, c, conn.c_str());
               return 46;

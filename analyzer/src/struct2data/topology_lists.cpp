@@ -85,7 +85,8 @@ int MakeLists() {
     }
     if (found >= 0) {
       if (atomtypes[found].no_connect != atom.no_connect && pflag > 0) {
-        fprintf(stderr, " WARNING inconsistent # of connects on atom %d type %s\n", i, atomtypes[found].potential);
+        fprintf(stderr, " WARNING inconsistent # of connects on atom %d type %s\n", i,
+                atomtypes[found].potential);
       }
     } else {
       if (static_cast<int>(atomtypes.size()) >= MAX_ATOM_TYPES) return TableFull("atom", MAX_ATOM_TYPES);
@@ -265,7 +266,8 @@ int MakeLists() {
       fprintf(stderr, "Angle Types\n");
       for (int t = 0; t < no_angle_types; ++t) {
         const int* k = angletypes[t].types;
-        fprintf(stderr, " %d  %d %d %d  %-s %-s %-s\n", t, k[0], k[1], k[2], name(k[0]), name(k[1]), name(k[2]));
+        fprintf(stderr, " %d  %d %d %d  %-s %-s %-s\n", t, k[0], k[1], k[2], name(k[0]), name(k[1]),
+                name(k[2]));
       }
       fprintf(stderr, "Angles\n N  Type  I  J  K\n");
       for (int i = 0; i < total_no_angles; ++i) {
@@ -277,8 +279,8 @@ int MakeLists() {
       fprintf(stderr, "Dihedral Types\n");
       for (int t = 0; t < no_dihedral_types; ++t) {
         const int* k = dihedraltypes[t].types;
-        fprintf(stderr, " %d  %d %d %d %d %-s %-s %-s %-s\n", t, k[0], k[1], k[2], k[3], name(k[0]), name(k[1]),
-                name(k[2]), name(k[3]));
+        fprintf(stderr, " %d  %d %d %d %d %-s %-s %-s %-s\n", t, k[0], k[1], k[2], k[3], name(k[0]),
+                name(k[1]), name(k[2]), name(k[3]));
       }
       fprintf(stderr, "Dihedrals\n N  Type  I  J  K  L\n");
       for (int i = 0; i < total_no_dihedrals; ++i) {
@@ -290,8 +292,8 @@ int MakeLists() {
       fprintf(stderr, "Oop Types\n");
       for (int t = 0; t < no_oop_types; ++t) {
         const int* k = ooptypes[t].types;
-        fprintf(stderr, " %d  %d %d %d %d %-s %-s %-s %-s\n", t, k[0], k[1], k[2], k[3], name(k[0]), name(k[1]),
-                name(k[2]), name(k[3]));
+        fprintf(stderr, " %d  %d %d %d %d %-s %-s %-s %-s\n", t, k[0], k[1], k[2], k[3], name(k[0]),
+                name(k[1]), name(k[2]), name(k[3]));
       }
       fprintf(stderr, "Oops\n N  Type  I  J  K  L\n");
       for (int i = 0; i < total_no_oops; ++i) {
@@ -326,7 +328,8 @@ int CheckLists() {
     const int* k = angletypes[angles[i].type].types;
     const int* m = angles[i].members;
     if (atoms[m[0]].type != k[0] || atoms[m[1]].type != k[1] || atoms[m[2]].type != k[2]) {
-      fprintf(stderr, "Warning atom types in angle %d are inconsistent with angle type %d\n", i, angles[i].type);
+      fprintf(stderr, "Warning atom types in angle %d are inconsistent with angle type %d\n", i,
+              angles[i].type);
     }
   }
   for (int i = 0; i < total_no_dihedrals; ++i) {

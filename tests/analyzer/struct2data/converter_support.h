@@ -126,7 +126,8 @@ inline int Count(const std::string& data, const std::string& what) {
   std::vector<std::string> w = Fields(what);
   for (const std::string& l : Lines(data)) {
     std::vector<std::string> f = Fields(l);
-    if (f.size() == w.size() + 1 && std::equal(w.begin(), w.end(), f.begin() + 1)) return std::atoi(f[0].c_str());
+    if (f.size() == w.size() + 1 && std::equal(w.begin(), w.end(), f.begin() + 1))
+      return std::atoi(f[0].c_str());
   }
   return -1;
 }
@@ -173,9 +174,10 @@ inline void WriteStructure(const std::string& root, const std::vector<std::vecto
     mdf << "@molecule M\n\n";
     for (const Atom& a : mol) {
       std::string res = a.residue.substr(0, a.residue.find('_'));
-      std::string num = a.residue.find('_') == std::string::npos ? "1" : a.residue.substr(a.residue.find('_') + 1);
-      car << a.name << " " << a.x << " " << a.y << " " << a.z << " " << res << " " << num << " " << a.potential
-          << " " << a.element << " " << a.q << "\n";
+      std::string num =
+          a.residue.find('_') == std::string::npos ? "1" : a.residue.substr(a.residue.find('_') + 1);
+      car << a.name << " " << a.x << " " << a.y << " " << a.z << " " << res << " " << num << " "
+          << a.potential << " " << a.element << " " << a.q << "\n";
       mdf << a.residue << ":" << a.name << " " << a.element << " " << a.potential << " " << a.q << " "
           << a.connections << "\n";
     }

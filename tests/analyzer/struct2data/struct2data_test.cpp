@@ -37,7 +37,9 @@ TEST(Struct2DataMain, UsageAndHelp) {
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.out.rfind("usage: struct2data [-help|-h] <rootname>", 0), 0u) << r.out;
 
-  for (std::vector<std::string> args : {std::vector<std::string>{"-h"}, {"-help"}, {"water", "-class", "I", "-h"},
+  for (std::vector<std::string> args : {std::vector<std::string>{"-h"},
+                                        {"-help"},
+                                        {"water", "-class", "I", "-h"},
                                         {"water", "-p", "2", "-help"}}) {
     r = RunConverter(args);
     EXPECT_EQ(r.rc, 1);
@@ -113,7 +115,8 @@ TEST(Struct2DataMain, ForceFieldPath) {
 }
 
 TEST(Struct2DataMain, BannerFollowsTheOptionsOfEachRun) {
-  RunResult r = RunConverter({"/nonexistent/root", "-c", "II", "-frc", "/x/pcff", "-nocenter", "-shift", "1", "-2.5", "x"});
+  RunResult r = RunConverter(
+      {"/nonexistent/root", "-c", "II", "-frc", "/x/pcff", "-nocenter", "-shift", "1", "-2.5", "x"});
   EXPECT_EQ(r.rc, 33);
   EXPECT_NE(r.out.find(" Forcefield: Class II\n"), std::string::npos);
   EXPECT_EQ(r.out.find(" Output is recentered around geometrical center\n"), std::string::npos);
@@ -136,9 +139,9 @@ TEST(Struct2DataMain, ClassAndNameMustAgree) {
     const char* frc;
     bool fits;
   };
-  const Case cases[] = {{"I", "/x/cvff", true},     {"1", "/x/clayff", true},  {"I", "/x/pcff", false},
-                        {"II", "/x/pcff", true},    {"2", "/x/cff91", true},   {"II", "/x/compass", true},
-                        {"II", "/x/cvff", false},   {"O", "/x/oplsaa", true},  {"0", "/x/CVFF", false},
+  const Case cases[] = {{"I", "/x/cvff", true},   {"1", "/x/clayff", true}, {"I", "/x/pcff", false},
+                        {"II", "/x/pcff", true},  {"2", "/x/cff91", true},  {"II", "/x/compass", true},
+                        {"II", "/x/cvff", false}, {"O", "/x/oplsaa", true}, {"0", "/x/CVFF", false},
                         {"II", "/x/PCFF", false}};
   for (const Case& c : cases) {
     RunResult r = RunConverter({"/nonexistent/root", "-class", c.cls, "-frc", c.frc});
@@ -164,7 +167,8 @@ TEST(Struct2DataMain, ClassAndNameMustAgree) {
 
 TEST(Struct2DataMain, OutputRoot) {
   TempDir dir;
-  for (const char* ext : {".car", ".mdf"}) fs::copy_file(Fixture(std::string("water") + ext), dir / ("water" + std::string(ext)));
+  for (const char* ext : {".car", ".mdf"})
+    fs::copy_file(Fixture(std::string("water") + ext), dir / ("water" + std::string(ext)));
   RunResult r = RunConverter({dir / "water", "-frc", Fixture("cvff_test.frc")});
   EXPECT_EQ(r.rc, 0) << r.out;
   EXPECT_TRUE(fs::exists(dir / "water.data"));
@@ -177,7 +181,8 @@ TEST(Struct2DataMain, OutputRoot) {
   EXPECT_TRUE(fs::exists(dir / "named.data"));
   EXPECT_EQ(ReadText(dir / "named.data"), ReadText(dir / "water.data"));
 
-  r = RunConverter({dir / "water", "-frc", Fixture("cvff_test.frc"), "-print", "0", "-output", dir / "quiet"});
+  r = RunConverter(
+      {dir / "water", "-frc", Fixture("cvff_test.frc"), "-print", "0", "-output", dir / "quiet"});
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.out, "");
 }
@@ -188,13 +193,15 @@ TEST(Struct2DataMain, FailedRunLeavesNothingBehind) {
   ASSERT_EQ(first.run.rc, 0);
 
   // Failures at each step, then the same run again.
-  WriteStructure(dir / "mismatch", {{{"C1", "X_1", 0, 0, 0, "c", "C", 0, "H1"}, {"H1", "X_1", 1, 0, 0, "hc", "H", 0, "C1"}}});
+  WriteStructure(dir / "mismatch",
+                 {{{"C1", "X_1", 0, 0, 0, "c", "C", 0, "H1"}, {"H1", "X_1", 1, 0, 0, "hc", "H", 0, "C1"}}});
   std::string mdf = ReadText(dir / "mismatch.mdf");
   WriteText(dir / "mismatch.mdf", mdf.replace(mdf.find("X_1:H1"), 6, "X_1:H9"));
   EXPECT_EQ(RunConverter({dir / "mismatch", "-frc", Fixture("cvff_test.frc")}).rc, 48);
   WriteStructure(dir / "unknown", {{{"C1", "X_1", 0, 0, 0, "zz", "C", 0, ""}}});
   EXPECT_EQ(RunConverter({dir / "unknown", "-frc", Fixture("cvff_test.frc")}).rc, 10);
-  EXPECT_EQ(RunConverter({Fixture("benzene"), "-class", "II", "-frc", Fixture("cvff_test"), "-ignore"}).rc, 74);
+  EXPECT_EQ(RunConverter({Fixture("benzene"), "-class", "II", "-frc", Fixture("cvff_test"), "-ignore"}).rc,
+            74);
 
   Converted again = Convert(Fixture("ethane"), "I", Fixture("cvff_test.frc"), dir);
   EXPECT_EQ(again.run.rc, 0);
@@ -203,9 +210,10 @@ TEST(Struct2DataMain, FailedRunLeavesNothingBehind) {
 
 TEST(Struct2DataMain, ConcurrentRunsWaitForEachOther) {
   TempDir dir;
-  std::vector<std::string> a = {Fixture("benzene"), "-frc", Fixture("cvff_test.frc"), "-print", "0", "-output", dir / "a"};
-  std::vector<std::string> b = {Fixture("ethane"), "-class", "II", "-frc", Fixture("pcff_test.frc"), "-print", "0",
-                                "-output", dir / "b"};
+  std::vector<std::string> a = {Fixture("benzene"), "-frc",   Fixture("cvff_test.frc"), "-print", "0",
+                                "-output",          dir / "a"};
+  std::vector<std::string> b = {Fixture("ethane"), "-class", "II",      "-frc",   Fixture("pcff_test.frc"),
+                                "-print",          "0",      "-output", dir / "b"};
   ASSERT_EQ(RunQuiet(a), 0);
   ASSERT_EQ(RunQuiet(b), 0);
   const std::string expected_a = ReadText(dir / "a.data");
@@ -238,18 +246,33 @@ TEST(Struct2DataText, Utf8Substitution) {
     std::string out;
   };
   const std::vector<Case> cases = {
-      {"\xE2\x80\x9C" "word" "\xE2\x80\x9D", "\"word\""},
+      {"\xE2\x80\x9C"
+       "word"
+       "\xE2\x80\x9D",
+       "\"word\""},
       {"\xE2\x80\x98it\xE2\x80\x99s", "'it's"},
-      {"a\xC2\xA0" "b\xE2\x80\xAF" "c\xE2\x80\x83" "d\xE2\x80\x8B" "e", "a b c d e"},
+      {"a\xC2\xA0"
+       "b\xE2\x80\xAF"
+       "c\xE2\x80\x83"
+       "d\xE2\x80\x8B"
+       "e",
+       "a b c d e"},
       {"\xE2\x81\xA0x\xE2\x81\xA3y", " x y"},
-      {"\xCB\x96" "1 \xCB\x97" "2 \xE2\x81\xA4" "3 \xE2\x88\x92" "4", "+1 -2 +3 -4"},
+      {"\xCB\x96"
+       "1 \xCB\x97"
+       "2 \xE2\x81\xA4"
+       "3 \xE2\x88\x92"
+       "4",
+       "+1 -2 +3 -4"},
       {"\xEF\xBB\xBF#atom_types", " #atom_types"},
       {"plain text", "plain text"},
       // Other characters are dropped whole, never leaving a stray continuation byte.
       {"caf\xC3\xA9!", "caf!"},
       {"x\xE4\xB8\xADy", "xy"},
       {"\xF0\x9F\x98\x80z", "z"},
-      {"a\xA9\xBF" "b", "ab"},
+      {"a\xA9\xBF"
+       "b",
+       "ab"},
       {"end\xC3", "end"},
       {"end\xE2\x80", "end"},
       {"\xE2\x88", ""},

@@ -1,0 +1,245 @@
+#include "converter_support.h"
+
+namespace s2dtest {
+namespace {
+
+std::string EditedFrc(const TempDir& dir, const std::string& name, const std::string& from,
+                      const std::string& to, const std::string& out) {
+  std::string text = ReadText(Fixture(name));
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  WriteText(dir / out, text);
+  return dir / out;
+}
+
+using Rows = std::vector<std::string>;
+
+TEST(GetParameters, ClassOne) {
+  TempDir dir;
+  Converted c = Convert(Fixture("benzene"), "I", Fixture("cvff_test.frc"), dir);
+  ASSERT_EQ(c.run.rc, 0) << c.run.out;
+  EXPECT_EQ(Section(c.data, "Masses"), (Rows{"   1  12.011000 # cp", "   2   1.008000 # hp"}));
+  // epsilon = B^2 / 4A, sigma = (A / B)^(1/6)
+  EXPECT_EQ(Section(c.data, "Pair Coeffs # lj/cut/coul/long"),
+            (Rows{"   1   0.0389731533   3.8756318146 # cp", "   2   0.0380676365   2.4496084159 # hp"}));
+  // cp-hp is listed as hp cp: a reversed match.
+  EXPECT_EQ(Section(c.data, "Bond Coeffs # harmonic"),
+            (Rows{"   1   480.0000     1.3400 # cp-cp", "   2   363.4164     1.0800 # cp-hp"}));
+  EXPECT_EQ(Section(c.data, "Angle Coeffs # harmonic"),
+            (Rows{"   1    90.0000   120.0000 # cp-cp-cp", "   2    37.0000   120.0000 # cp-cp-hp"}));
+  // The exact cp-cp-cp-cp entry wins over the wildcard one; wildcard ends divide K by (3-1)(3-1).
+  EXPECT_EQ(Section(c.data, "Dihedral Coeffs # harmonic"),
+            (Rows{"  1    12.0000  -1   2 # cp-cp-cp-cp", "  2     0.7500  -1   2 # cp-cp-cp-hp",
+                  "  3     0.7500  -1   2 # hp-cp-cp-hp"}));
+  // Found in the order (A c C B): the type and its impropers are rearranged into that order.
+  EXPECT_EQ(Section(c.data, "Improper Coeffs # cvff"), (Rows{"    1     0.3700  -1   2 # cp-cp-hp-cp"}));
+  EXPECT_EQ(Section(c.data, "Impropers")[0], "     1   1      2      1      7      6 ");
+  EXPECT_EQ(c.run.err, "");
+
+  c = Convert(Fixture("ethane"), "I", Fixture("cvff_test.frc"), dir);
+  EXPECT_EQ(Section(c.data, "Dihedral Coeffs # harmonic"), (Rows{"  1     0.1581   1   3 # hc-c-c-hc"}));
+}
+
+TEST(GetParameters, Equivalences) {
+  TempDir dir;
+  // Ethane whose carbons are of type cg, which takes the bond, angle, torsion and nonbond data of c.
+  std::string car = ReadText(Fixture("ethane.car"));
+  std::string mdf = ReadText(Fixture("ethane.mdf"));
+  for (std::string* text : {&car, &mdf}) {
+    for (size_t at = text->find(" c "); at != std::string::npos; at = text->find(" c ", at))
+      text->replace(at, 3, " cg");
+  }
+  WriteText(dir / "cg.car", car);
+  WriteText(dir / "cg.mdf", mdf);
+  Converted c = Convert(dir / "cg", "I", Fixture("cvff_test.frc"), dir, {"-print", "3"});
+  ASSERT_EQ(c.run.rc, 0) << c.run.out;
+  Converted plain = Convert(Fixture("ethane"), "I", Fixture("cvff_test.frc"), dir);
+  auto values = [](const Rows& rows) {
+    Rows v;
+    for (const std::string& row : rows) v.push_back(row.substr(0, row.find('#')));
+    return v;
+  };
+  for (const char* section : {"Masses", "Pair Coeffs", "Bond Coeffs", "Angle Coeffs", "Dihedral Coeffs"}) {
+    EXPECT_EQ(values(Section(c.data, section)), values(Section(plain.data, section))) << section;
+  }
+  EXPECT_EQ(Section(c.data, "Bond Coeffs")[0], "   1   322.7158     1.5260 # cg-cg");
+  EXPECT_NE(c.run.out.find(" Using equivalences for VDW cg -> c\n"), std::string::npos);
+  EXPECT_NE(c.run.out.find(" Using equivalences for bond cg cg -> c c\n"), std::string::npos);
+  EXPECT_NE(c.run.out.find(" Using equivalences for dihedral hc cg cg hc -> hc c c hc\n"), std::string::npos);
+  EXPECT_NE(c.run.out.find("\n Atom Types, Masses and VDW Parameters\n  cg  12.0110 "), std::string::npos)
+      << c.run.out;
+}
+
+TEST(GetParameters, WildcardDivisorNeverZero) {
+  TempDir dir;
+  // The first atom of type c has one connection, so the type's count is 1 although the ethane carbons
+  // behind it have four; the wildcard divisor then stays 1 instead of 0.
+  std::vector<Atom> mol = {{"C0", "R_1", -5, 0, 0, "c", "C", 0, "H0"},
+                           {"H0", "R_1", -6, 0, 0, "hc", "H", 0, "C0"}};
+  const std::vector<Atom> ethane = {{"C1", "R_1", 0, 0, 0, "c", "C", 0, "C2 H1 H2 H3"},
+                                    {"C2", "R_1", 1.54, 0, 0, "c", "C", 0, "C1 H4 H5 H6"},
+                                    {"H1", "R_1", -0.4, 1, 0, "hc", "H", 0, "C1"},
+                                    {"H2", "R_1", -0.4, -0.5, 0.9, "hc", "H", 0, "C1"},
+                                    {"H3", "R_1", -0.4, -0.5, -0.9, "hc", "H", 0, "C1"},
+                                    {"H4", "R_1", 1.9, -1, 0, "hc", "H", 0, "C2"},
+                                    {"H5", "R_1", 1.9, 0.5, 0.9, "hc", "H", 0, "C2"},
+                                    {"H6", "R_1", 1.9, 0.5, -0.9, "hc", "H", 0, "C2"}};
+  WriteStructure(dir / "odd", {mol, ethane});
+  Converted c = Convert(dir / "odd", "I", Fixture("cvff_test.frc"), dir);
+  ASSERT_EQ(c.run.rc, 0) << c.run.out;
+  EXPECT_EQ(Section(c.data, "Dihedral Coeffs # harmonic"), (Rows{"  1     1.4225   1   3 # hc-c-c-hc"}));
+  EXPECT_NE(c.run.err.find(" WARNING inconsistent # of connects on atom 2 type c\n"), std::string::npos);
+}
+
+TEST(GetParameters, NonPlanarPhaseGivesZeroSign) {
+  TempDir dir;
+  std::string frc = EditedFrc(dir, "cvff_test.frc", "1.4225      3           0.0000",
+                              "1.4225      3          90.0000", "phase_cvff.frc");
+  Converted c = Convert(Fixture("ethane"), "I", frc, dir);
+  ASSERT_EQ(c.run.rc, 0);
+  EXPECT_EQ(Section(c.data, "Dihedral Coeffs # harmonic"), (Rows{"  1     0.1581   0   3 # hc-c-c-hc"}));
+  EXPECT_NE(c.run.out.find(" Non planar phi0 for hc c c hc\n"), std::string::npos);
+}
+
+TEST(GetParameters, MissingParameter) {
+  TempDir dir;
+  std::string frc = EditedFrc(dir, "cvff_test.frc", " 1.0   1      c     c        1.5260    322.7158\n", "",
+                              "nocc_cvff.frc");
+  RunResult r = RunConverter({Fixture("ethane"), "-frc", frc, "-output", dir / "out"});
+  EXPECT_EQ(r.rc, 12);
+  EXPECT_NE(r.out.find(
+                " Unable to find bond data for c c\nError getting forcefield parameters, return code = 12\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(dir / "out.data"));
+
+  // With -ignore the step ends there: the types not reached keep zero parameters.
+  Converted c = Convert(Fixture("ethane"), "I", frc, dir, {"-ignore"});
+  ASSERT_EQ(c.run.rc, 0);
+  EXPECT_EQ(Section(c.data, "Bond Coeffs # harmonic"),
+            (Rows{"   1     0.0000     0.0000 # c-c", "   2     0.0000     0.0000 # c-hc"}));
+  EXPECT_EQ(Section(c.data, "Angle Coeffs # harmonic"),
+            (Rows{"   1     0.0000     0.0000 # c-c-hc", "   2     0.0000     0.0000 # hc-c-hc"}));
+  EXPECT_EQ(Section(c.data, "Masses"), (Rows{"   1  12.011000 # c", "   2   1.008000 # hc"}));
+
+  struct Case {
+    const char* remove;
+    int rc;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" 1.0   1    c     12.011000    C          4      sp3 carbon\n", 10, " Unable to find mass for c\n"},
+      {" 1.0   1      c     1981049.2000     1125.3000\n", 11, " Unable to find vdw data for c\n"},
+      {" 1.0   1      hc    c     hc      106.4000     39.5000\n", 13,
+       " Unable to find angle data for hc c hc\n"},
+      {" 1.0   1      *     c     c     *          1.4225      3           0.0000\n", 16,
+       " Unable to find torsion data for hc c c hc\n"},
+  };
+  for (const Case& k : cases) {
+    frc = EditedFrc(dir, "cvff_test.frc", k.remove, "", "cut_cvff.frc");
+    r = RunConverter({Fixture("ethane"), "-frc", frc, "-output", dir / "out"});
+    EXPECT_EQ(r.rc, k.rc) << k.message;
+    EXPECT_NE(r.out.find(k.message), std::string::npos) << r.out;
+  }
+  frc = EditedFrc(dir, "cvff_test.frc", " 1.0   1      cp    cp    hp    cp         0.3700", "",
+                  "nooop_cvff.frc");
+  r = RunConverter({Fixture("benzene"), "-frc", frc, "-output", dir / "out"});
+  EXPECT_EQ(r.rc, 22);
+  EXPECT_NE(r.out.find(" Unable to find oop data for cp cp cp hp\n"), std::string::npos);
+}
+
+TEST(GetParameters, ClassTwo) {
+  TempDir dir;
+  Converted c = Convert(Fixture("ethane"), "II", Fixture("pcff_test.frc"), dir);
+  ASSERT_EQ(c.run.rc, 0) << c.run.out;
+  EXPECT_EQ(Section(c.data, "Pair Coeffs # lj/class2/coul/long"),
+            (Rows{"   1   0.0540000000   4.0100000000 # c", "   2   0.0200000000   2.9950000000 # hc"}));
+  EXPECT_EQ(Section(c.data, "Bond Coeffs # class2"),
+            (Rows{"   1     1.5300   299.6700  -501.7700   679.8100 # c-c",
+                  "   2     1.1010   345.0000  -691.8900   844.6000 # c-hc"}));
+  EXPECT_EQ(Section(c.data, "BondBond Coeffs"),
+            (Rows{"  1     3.3872     1.5300     1.1010 ", "  2     5.3316     1.1010     1.1010 "}));
+  // c-c-hc is listed as hc c c: a reversed match exchanges the two constants.
+  EXPECT_EQ(Section(c.data, "BondAngle Coeffs"), (Rows{"  1    20.7540    11.4210     1.5300     1.1010 ",
+                                                       "  2    18.1030    18.1030     1.1010     1.1010 "}));
+  EXPECT_EQ(
+      Section(c.data, "EndBondTorsion Coeffs"),
+      (Rows{"1     0.2486     0.2422    -0.0925     0.2486     0.2422    -0.0925     1.1010     1.1010 "}));
+  EXPECT_EQ(Section(c.data, "MiddleBondTorsion Coeffs"),
+            (Rows{"  1   -14.8790    -3.6780    -0.2100     1.5300 "}));
+  EXPECT_EQ(
+      Section(c.data, "AngleTorsion Coeffs"),
+      (Rows{"  1    -0.2454     0.0000    -0.1136    -0.2454     0.0000    -0.1136   110.7700   110.7700 "}));
+  EXPECT_EQ(Section(c.data, "AngleAngleTorsion Coeffs"), (Rows{"  1   -12.5640   110.7700   110.7700 "}));
+  // No "cp" type: no 1-3 bond-bond constant.
+  EXPECT_EQ(Section(c.data, "BondBond13 Coeffs"), (Rows{"  1     0.0000     1.1010     1.1010 "}));
+  EXPECT_EQ(Section(c.data, "AngleAngle Coeffs"),
+            (Rows{"  1    -0.4825     0.2738    -0.4825   110.7700   107.6600   110.7700 ",
+                  "  2    -1.3199    -1.3199    -1.3199   107.6600   107.6600   107.6600 "}));
+
+  c = Convert(Fixture("benzene"), "II", Fixture("pcff_test.frc"), dir);
+  ASSERT_EQ(c.run.rc, 0) << c.run.out;
+  EXPECT_EQ(Section(c.data, "BondBond13 Coeffs"),
+            (Rows{"  1    -1.1000     1.4170     1.4170 ", "  2    -1.1000     1.4170     1.0982 ",
+                  "  3    -1.1000     1.0982     1.0982 "}));
+  EXPECT_EQ(Section(c.data, "Improper Coeffs # class2"), (Rows{"  1     4.8912     0.0000 # cp-cp-cp-hp"}));
+  EXPECT_EQ(Section(c.data, "AngleAngle Coeffs"),
+            (Rows{"  1     0.0000     1.4000     0.0000   118.9000   117.9400   117.9400 "}));
+}
+
+TEST(GetParameters, ClassTwoMissingCrossTerms) {
+  struct Case {
+    const char* fixture;
+    const char* remove;
+    int rc;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ethane", " 1.0   1      hc    c     c         3.3872\n", 14,
+       " Unable to find bondbond data for c c hc\n"},
+      {"ethane", " 1.0   1      hc    c     c       11.4210     20.7540\n", 15,
+       " Unable to find bondangle data for c c hc\n"},
+      {"ethane", " 1.0   1      hc    c     c     hc         0.2486", 17,
+       " Unable to find endbonddihedral data for hc c c hc\n"},
+      {"ethane", " 1.0   1      hc    c     c     hc        -14.8790", 18,
+       " Unable to find midbonddihedral data for hc c c hc\n"},
+      {"ethane", " 1.0   1      hc    c     c     hc        -0.2454", 19,
+       " Unable to find angledihedral data for hc c c hc\n"},
+      {"ethane", " 1.0   1      hc    c     c     hc         -12.5640\n", 20,
+       " Unable to find angleangledihedral data for hc c c hc\n"},
+      {"benzene", " 1.0   1      *     cp    cp    *         -1.1000\n", 21,
+       " Unable to find bond13 data for cp cp cp cp\n"},
+      {"benzene", " 1.0   1      cp    cp    cp    hp         4.8912        0.0000\n", 23,
+       " Unable to find oop data for cp cp cp hp\n"},
+      {"benzene",
+       " 1.0   1      cp    cp    cp    hp         0.0000\n 1.0   1      hp    cp    cp    cp         "
+       "1.4000\n",
+       24, " Unable to find angleangle data for cp cp cp hp\n"},
+      {"methane", " 1.0   1      hc    c     hc    hc        -1.3199\n", 25,
+       " Unable to find angleangle data for hc c hc hc\n"},
+  };
+  TempDir dir;
+  for (const Case& k : cases) {
+    std::string frc = EditedFrc(dir, "pcff_test.frc", k.remove, "", "cut_pcff.frc");
+    RunResult r = RunConverter({Fixture(k.fixture), "-class", "II", "-frc", frc, "-output", dir / "out"});
+    EXPECT_EQ(r.rc, k.rc) << k.message;
+    EXPECT_NE(r.out.find(k.message), std::string::npos) << r.out;
+  }
+}
+
+TEST(GetParameters, OplsAa) {
+  TempDir dir;
+  Converted c = Convert(Fixture("ethane"), "O", Fixture("oplsaa_test.frc"), dir);
+  ASSERT_EQ(c.run.rc, 0) << c.run.out;
+  EXPECT_EQ(Section(c.data, "Dihedral Coeffs # opls"),
+            (Rows{"   1     0.0000     0.0000     0.3000     0.0000 # hc-c-c-hc"}));
+  c = Convert(Fixture("benzene"), "O", Fixture("oplsaa_test.frc"), dir);
+  ASSERT_EQ(c.run.rc, 0) << c.run.out;
+  // Out-of-plane types take the class I out-of-plane data.
+  EXPECT_EQ(Count(c.data, "improper types"), 1);
+  EXPECT_EQ(Section(c.data, "Improper Coeffs # cvff"), (Rows{"    1     0.3700  -1   2 # cp-cp-hp-cp"}));
+}
+
+}  // namespace
+}  // namespace s2dtest

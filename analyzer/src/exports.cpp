@@ -1,7 +1,11 @@
 #include "analyzer/exports.h"
 
 #include "analyzer/export_guard.h"
+#include "analyzer/extract_param_qeq.h"
+#include "analyzer/generate_data_file.h"
 #include "analyzer/initialize.h"
+#include "analyzer/processing.h"
+#include "analyzer/reaxc_species.h"
 #include "tellog/tellog.h"
 
 // Errors
@@ -56,4 +60,41 @@ analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool() {
     LOG_ERROR("Failed: {}, return", analyzer::statusFromCurrentException());
     return nullptr;
   }
+}
+
+// Species stage and results
+
+analyzer::Status AnalyzerProcessing() {
+  return analyzer::guardExport([] { return analyzer::processing(); });
+}
+analyzer::Status AnalyzerReaxcSpecies(const analyzer::ProgressCallback& callback) {
+  return analyzer::guardExport([&callback] { return analyzer::ReaxcSpecies::run(callback); });
+}
+
+const analyzer::TableResults& AnalyzerTableResults() { return *analyzer::TableResults::instance(); }
+analyzer::TableResults& AnalyzerMutableTableResults() { return *analyzer::TableResults::instance(); }
+const analyzer::ResultsManager& AnalyzerResultsManager() { return *analyzer::ResultsManager::instance(); }
+analyzer::ResultsManager& AnalyzerMutableResultsManager() { return *analyzer::ResultsManager::instance(); }
+const analyzer::TimestepResults<analyzer::TimestepMolResultTraits>& AnalyzerMoleculesResults() {
+  return analyzer::ResultsManager::instance()->molecules;
+}
+analyzer::TimestepResults<analyzer::TimestepMolResultTraits>& AnalyzerMutableMoleculesResults() {
+  return analyzer::ResultsManager::instance()->molecules;
+}
+const analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerReactionsResults() {
+  return analyzer::ResultsManager::instance()->reactions;
+}
+analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerMutableReactionsResults() {
+  return analyzer::ResultsManager::instance()->reactions;
+}
+
+// Tools
+
+analyzer::Status AnalyzerGenerateDataFileRun(analyzer::GenerateDataArgs& args, analyzer::GenerateDataContents& contents) {
+  return analyzer::guardExport([&] { return analyzer::generateDataFileRun(args, contents); });
+}
+
+analyzer::Status AnalyzerExtractParamQeqFileRun(analyzer::ExtractParamQeqArgs& args,
+                                                analyzer::ExtractParamQeqContents& contents) {
+  return analyzer::guardExport([&] { return analyzer::extractParamQeqRun(args, contents); });
 }

@@ -23,15 +23,19 @@
 namespace analyzer {
 
 Status processing() {
-    const ProjectType type = Singleton<Simulator>::instance()->projectType;
-    LOG_INFO("Starting run stage for type {}", EnumIO<ProjectType>::str(type));
-    if (type != ProjectType::SpeciesReaxc) {
-        return Status::failure(AnalyzerError_t::NoExpectedProjectType, "");
-    }
-    LOG_INFO("Running species analysis pipeline");
-    ANALYZER_CHECK(ReaxcSpecies::run(ProgressCallback()));
-    LOG_INFO("Run stage finished");
-    return Status::success();
+  const ProjectType type = Singleton<Simulator>::instance()->projectType;
+  LOG_INFO("Starting run stage for type {}", EnumIO<ProjectType>::str(type));
+  if (type != ProjectType::SpeciesReaxc) {
+    return Status::failure(AnalyzerError_t::NoExpectedProjectType, "");
+  }
+  LOG_INFO("Running species analysis pipeline");
+  Status status = ReaxcSpecies::run(ProgressCallback());
+  if (!status.ok()) {
+    LOG_ERROR("Check failed, return {}", "ReaxcSpecies::run()");
+    return status;
+  }
+  LOG_INFO("Run stage finished");
+  return Status::success();
 }
 
 namespace internal {
@@ -43,277 +47,279 @@ using Rows = std::vector<std::vector<std::uint32_t>>;
 // Runs `body` and turns an exception that leaves it into a failure status.
 template <typename Body>
 auto guarded(Body&& body) noexcept -> decltype(body()) {
-    try {
-        return body();
-    } catch (...) {
-        return statusFromCurrentException();
-    }
+  try {
+    return body();
+  } catch (...) {
+    return statusFromCurrentException();
+  }
 }
 
 Rows buildRows(const std::vector<std::string>& formulas, std::size_t begin, std::size_t end) {
-    const auto& results = Singleton<ResultsManager>::instance()->molecules;
-    Rows rows;
-    rows.reserve(end - begin);
-    for (std::size_t i = begin; i < end; ++i) {
-        std::vector<std::uint32_t> row;
-        row.reserve(formulas.size());
-        const auto& groups = results[i]->groups;
-        for (const auto& formula : formulas) {
-            const auto found = groups.find(formula);
-            row.push_back(found == groups.end() ? 0U : static_cast<std::uint32_t>(found->second.size()));
-        }
-        rows.push_back(std::move(row));
+  const auto& results = Singleton<ResultsManager>::instance()->molecules;
+  Rows rows;
+  rows.reserve(end - begin);
+  for (std::size_t i = begin; i < end; ++i) {
+    std::vector<std::uint32_t> row;
+    row.reserve(formulas.size());
+    const auto& groups = results[i]->groups;
+    for (const auto& formula : formulas) {
+      const auto found = groups.find(formula);
+      row.push_back(found == groups.end() ? 0U : static_cast<std::uint32_t>(found->second.size()));
     }
-    return rows;
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 enum class Phase : std::size_t { Gas = 0, Liquid = 1, Solid = 2 };
 
 Phase phaseOf(std::uint32_t carbon, const PhasePartition& partition) {
-    if (carbon >= partition.solidFrom) {
-        return Phase::Solid;
-    }
-    if (carbon < partition.liquidFrom) {
-        return Phase::Gas;
-    }
-    return Phase::Liquid;
+  if (carbon >= partition.solidFrom) {
+    return Phase::Solid;
+  }
+  if (carbon < partition.liquidFrom) {
+    return Phase::Gas;
+  }
+  return Phase::Liquid;
 }
 
 }  // namespace
 
 Status ResultsProcessing::processMolecules(std::vector<std::string> formulas, bool ignoreFailures) {
-    StatusOr<const UIntTable*> molsTable = generateMoleculesTable(formulas);
-    if (!molsTable.ok()) {
-        LOG_ERROR("Check failed, return {}", "molsTable");
-        return molsTable.status();
-    }
-    const UIntTable* molecules = molsTable.value();
+  StatusOr<const UIntTable*> molsTable = generateMoleculesTable(formulas);
+  if (!molsTable.ok()) {
+    LOG_ERROR("Check failed, return {}", "molsTable");
+    return molsTable.status();
+  }
+  const UIntTable* molecules = molsTable.value();
 
-    GlobalThreadPool* pool = GlobalThreadPool::instance();
-    pool->clearPending();
-    using Builder = Status (*)(const UIntTable*);
-    const Builder builders[] = {&generateMoleculesStatisticsNumberTable, &generateMoleculesNumberTable,
-                                &generateMassTable};
-    std::uint32_t queued = 0;
-    Status refused;
-    for (const Builder builder : builders) {
-        try {
-            pool->addPending(pool->submit([builder, molecules] { return guarded([&] { return builder(molecules); }); }));
-            ++queued;
-        } catch (...) {
-            refused = statusFromCurrentException();
-            LOG_ERROR("Failed: {}, return", refused);
-            break;
-        }
-    }
-
-    std::vector<Status> statuses;
+  GlobalThreadPool* pool = GlobalThreadPool::instance();
+  pool->clearPending();
+  using Builder = Status (*)(const UIntTable*);
+  const Builder builders[] = {&generateMoleculesStatisticsNumberTable, &generateMoleculesNumberTable,
+                              &generateMassTable};
+  std::uint32_t queued = 0;
+  Status refused;
+  for (const Builder builder : builders) {
     try {
-        statuses = pool->waitAndDrop(queued, GlobalThreadPool::DropPosition::Front);
+      pool->addPending(
+          pool->submit([builder, molecules] { return guarded([&] { return builder(molecules); }); }));
+      ++queued;
     } catch (...) {
-        Status status = statusFromCurrentException();
-        LOG_ERROR("Failed: {}, return", status);
+      refused = statusFromCurrentException();
+      LOG_ERROR("Failed: {}, return", refused);
+      break;
+    }
+  }
+
+  std::vector<Status> statuses;
+  try {
+    statuses = pool->waitAndDrop(queued, GlobalThreadPool::DropPosition::Front);
+  } catch (...) {
+    Status status = statusFromCurrentException();
+    LOG_ERROR("Failed: {}, return", status);
+    return status;
+  }
+  if (!refused.ok()) {
+    return refused;
+  }
+  if (!ignoreFailures) {
+    for (const Status& status : statuses) {
+      if (!status.ok()) {
         return status;
+      }
     }
-    if (!refused.ok()) {
-        return refused;
-    }
-    if (!ignoreFailures) {
-        for (const Status& status : statuses) {
-            if (!status.ok()) {
-                return status;
-            }
-        }
-    }
-    return Status::success();
+  }
+  return Status::success();
 }
 
 StatusOr<const UIntTable*> ResultsProcessing::generateMoleculesTable(std::vector<std::string>& formulas) {
-    const Simulator* simulator = Singleton<Simulator>::instance();
-    const auto& results = Singleton<ResultsManager>::instance()->molecules;
-    const std::size_t resultCount = results.size();
-    const std::size_t n = simulator->timesteps.size();
-    if (resultCount != n) {
-        Status status = Status::failure(AnalyzerError_t::ProcessResultsFailed,
-                                        "The actual processed timesteps size {} mismatches the detected size {}",
-                                        resultCount, n);
-        LOG_ERROR("Check failed, return {}", status);
-        return status;
-    }
+  const Simulator* simulator = Singleton<Simulator>::instance();
+  const auto& results = Singleton<ResultsManager>::instance()->molecules;
+  const std::size_t resultCount = results.size();
+  const std::size_t n = simulator->timesteps.size();
+  if (resultCount != n) {
+    Status status = Status::failure(AnalyzerError_t::ProcessResultsFailed,
+                                    "The actual processed timesteps size {} mismatches the detected size {}",
+                                    resultCount, n);
+    LOG_ERROR("Check failed, return {}", status);
+    return status;
+  }
 
-    auto table = std::make_shared<UIntTable>();
-    Singleton<TableResults>::instance()->molecules.table = table;
-    table->index.name = "Timesteps";
-    table->index.values = stelo::to_vector(simulator->timesteps);
-    table->headers.name = "Molecules";
-    sortByAtomsNumber<Mol, std::string>(formulas, simulator->atomsContainer.atoms(), false);
-    table->headers.values = std::move(formulas);
-    formulas.clear();
+  auto table = std::make_shared<UIntTable>();
+  Singleton<TableResults>::instance()->molecules.table = table;
+  table->index.name = "Timesteps";
+  table->index.values = stelo::to_vector(simulator->timesteps);
+  table->headers.name = "Molecules";
+  sortByAtomsNumber<Mol, std::string>(formulas, simulator->atomsContainer.atoms(), false);
+  table->headers.values = std::move(formulas);
+  formulas.clear();
 
-    GlobalThreadPool* pool = GlobalThreadPool::instance();
-    const std::uint64_t workers = std::max<std::uint64_t>(1, pool->threadCount());
-    const std::uint64_t chunk = (static_cast<std::uint64_t>(n) + workers - 1) / workers;
-    const std::vector<std::string>* headers = &table->headers.values;
+  GlobalThreadPool* pool = GlobalThreadPool::instance();
+  const std::uint64_t workers = std::max<std::uint64_t>(1, pool->threadCount());
+  const std::uint64_t chunk = (static_cast<std::uint64_t>(n) + workers - 1) / workers;
+  const std::vector<std::string>* headers = &table->headers.values;
 
-    std::deque<std::future<StatusOr<Rows>>> futures;
-    Status refused;
-    for (std::uint64_t start = 0; start < n; start += chunk) {
-        const std::uint64_t stop = std::min<std::uint64_t>(start + chunk, n);
+  std::deque<std::future<StatusOr<Rows>>> futures;
+  Status refused;
+  for (std::uint64_t start = 0; start < n; start += chunk) {
+    const std::uint64_t stop = std::min<std::uint64_t>(start + chunk, n);
+    try {
+      futures.push_back(pool->submit([headers, start, stop]() -> StatusOr<Rows> {
         try {
-            futures.push_back(pool->submit([headers, start, stop]() -> StatusOr<Rows> {
-                try {
-                    return buildRows(*headers, start, stop);
-                } catch (...) {
-                    return statusFromCurrentException();
-                }
-            }));
+          return buildRows(*headers, start, stop);
         } catch (...) {
-            refused = statusFromCurrentException();
-            LOG_ERROR("Failed: {}, return", refused);
-            break;
+          return statusFromCurrentException();
         }
+      }));
+    } catch (...) {
+      refused = statusFromCurrentException();
+      LOG_ERROR("Failed: {}, return", refused);
+      break;
     }
+  }
 
-    Status failure = refused;
-    table->rows.reserve(n);
-    while (!futures.empty()) {
-        StatusOr<Rows> rows = guarded([&]() -> StatusOr<Rows> { return futures.front().get(); });
-        futures.pop_front();
-        if (!rows.ok()) {
-            if (failure.ok()) {
-                failure = rows.status();
-            }
-            continue;
-        }
-        for (const auto& row : rows.value()) {
-            table->rows.push_back(row);
-        }
+  Status failure = refused;
+  table->rows.reserve(n);
+  while (!futures.empty()) {
+    StatusOr<Rows> rows = guarded([&]() -> StatusOr<Rows> { return futures.front().get(); });
+    futures.pop_front();
+    if (!rows.ok()) {
+      if (failure.ok()) {
+        failure = rows.status();
+      }
+      continue;
     }
-    if (!failure.ok()) {
-        LOG_ERROR("Check failed, return {}", failure);
-        return failure;
+    for (const auto& row : rows.value()) {
+      table->rows.push_back(row);
     }
-    return static_cast<const UIntTable*>(table.get());
+  }
+  if (!failure.ok()) {
+    LOG_ERROR("Check failed, return {}", failure);
+    return failure;
+  }
+  return static_cast<const UIntTable*>(table.get());
 }
 
 Status ResultsProcessing::generateMoleculesNumberTable(const UIntTable* molecules) {
-    auto table = std::make_shared<UIntTable>();
-    Singleton<TableResults>::instance()->molecules.numberTable = table;
-    const Timesteps& timesteps = Singleton<Simulator>::instance()->timesteps;
-    table->headers.values = {"Timesteps", "Molecules Number"};
-    const std::size_t n = timesteps.size();
-    table->index.values.reserve(n);
-    table->rows.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t sum = 0;
-        if (i < molecules->rows.size()) {
-            for (const std::uint32_t cell : molecules->rows[i]) {
-                sum += cell;
-            }
-        }
-        table->index.values.push_back(static_cast<std::uint32_t>(i));
-        table->rows.push_back({timesteps[i], sum});
+  auto table = std::make_shared<UIntTable>();
+  Singleton<TableResults>::instance()->molecules.numberTable = table;
+  const Timesteps& timesteps = Singleton<Simulator>::instance()->timesteps;
+  table->headers.values = {"Timesteps", "Molecules Number"};
+  const std::size_t n = timesteps.size();
+  table->index.values.reserve(n);
+  table->rows.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t sum = 0;
+    if (i < molecules->rows.size()) {
+      for (const std::uint32_t cell : molecules->rows[i]) {
+        sum += cell;
+      }
     }
-    return Status::success();
+    table->index.values.push_back(static_cast<std::uint32_t>(i));
+    table->rows.push_back({timesteps[i], sum});
+  }
+  return Status::success();
 }
 
 Status ResultsProcessing::generateMoleculesStatisticsNumberTable(const UIntTable* molecules) {
-    const auto& formulas = molecules->headers.values;
-    std::vector<std::pair<std::string, std::uint32_t>> totals;
-    totals.reserve(formulas.size());
-    for (std::size_t j = 0; j < formulas.size(); ++j) {
-        std::uint32_t total = 0;
-        for (const auto& row : molecules->rows) {
-            if (j < row.size()) {
-                total += row[j];
-            }
-        }
-        totals.emplace_back(formulas[j], total);
+  const auto& formulas = molecules->headers.values;
+  std::vector<std::pair<std::string, std::uint32_t>> totals;
+  totals.reserve(formulas.size());
+  for (std::size_t j = 0; j < formulas.size(); ++j) {
+    std::uint32_t total = 0;
+    for (const auto& row : molecules->rows) {
+      if (j < row.size()) {
+        total += row[j];
+      }
     }
-    std::sort(totals.begin(), totals.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    totals.emplace_back(formulas[j], total);
+  }
+  std::sort(totals.begin(), totals.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
 
-    auto table = std::make_shared<StringTable>();
-    Singleton<TableResults>::instance()->molecules.statisticsNumberTable = table;
-    table->headers.values = {"Molecules", "Number"};
-    table->index.values.reserve(totals.size());
-    table->rows.reserve(totals.size());
-    for (std::size_t k = 0; k < totals.size(); ++k) {
-        table->index.values.push_back(static_cast<std::uint32_t>(k));
-        table->rows.push_back({totals[k].first, std::to_string(totals[k].second)});
-    }
-    return Status::success();
+  auto table = std::make_shared<StringTable>();
+  Singleton<TableResults>::instance()->molecules.statisticsNumberTable = table;
+  table->headers.values = {"Molecules", "Number"};
+  table->index.values.reserve(totals.size());
+  table->rows.reserve(totals.size());
+  for (std::size_t k = 0; k < totals.size(); ++k) {
+    table->index.values.push_back(static_cast<std::uint32_t>(k));
+    table->rows.push_back({totals[k].first, std::to_string(totals[k].second)});
+  }
+  return Status::success();
 }
 
 Status ResultsProcessing::generateMassTable(const UIntTable* molecules) {
-    const Simulator* simulator = Singleton<Simulator>::instance();
-    const Options* options = Singleton<Options>::instance();
-    const auto elements = simulator->atomsContainer.atoms();
-    const bool hasCarbon = std::any_of(elements.begin(), elements.end(),
-                                       [](const atoms::Atom* atom) { return atom != nullptr && atom->symbol == "C"; });
-    if (!hasCarbon) {
-        return Status::success();
-    }
-
-    constexpr std::size_t kSolid = 2;
-    constexpr std::size_t kTG = 3;
-    constexpr std::size_t kDTG = 4;
-
-    auto table = std::make_shared<FloatTable>();
-    Singleton<TableResults>::instance()->mass.table = table;
-    table->headers.values = {"Gas", "Liquid", "Solid", "TG", "DTG"};
-    table->index.name = "Timesteps";
-    table->index.values = stelo::to_vector(simulator->timesteps);
-    const std::size_t k = molecules->index.values.size();
-    table->index.values.resize(k, 0);
-    table->rows.assign(k, std::vector<float>(5, 0.0F));
-
-    const auto& formulas = molecules->headers.values;
-    std::vector<float> masses;
-    std::vector<std::size_t> phases;
-    masses.reserve(formulas.size());
-    phases.reserve(formulas.size());
-    for (const auto& formula : formulas) {
-        const Mol mol(0, formula);
-        masses.push_back(mol.mass());
-        phases.push_back(static_cast<std::size_t>(phaseOf(mol.atomCount("C"), options->phasePartition)));
-    }
-
-    for (std::size_t i = 0; i < molecules->rows.size() && i < k; ++i) {
-        const auto& cells = molecules->rows[i];
-        auto& row = table->rows[i];
-        for (std::size_t j = 0; j < cells.size() && j < formulas.size(); ++j) {
-            row[phases[j]] = static_cast<float>(cells[j]) * masses[j] + row[phases[j]];
-        }
-    }
-
-    if (k == 0) {
-        return Status::success();
-    }
-    table->rows[0][kTG] = 1.0F;
-    if (k == 1) {
-        table->rows[0][kDTG] = 0.0F;
-        return Status::success();
-    }
-    const float s0 = table->rows[0][kSolid];
-    for (std::size_t i = 1; i < k; ++i) {
-        table->rows[i][kTG] = s0 > std::numeric_limits<float>::epsilon() ? table->rows[i][kSolid] / s0 : 0.0F;
-    }
-    const float d = options->temperature.delta(k);
-    const auto tg = [&](std::size_t i) { return table->rows[i][kTG]; };
-    table->rows[0][kDTG] = (tg(1) - tg(0)) / d;
-    table->rows[k - 1][kDTG] = (tg(k - 1) - tg(k - 2)) / d;
-    for (std::size_t i = 1; i + 1 < k; ++i) {
-        table->rows[i][kDTG] = (tg(i + 1) - tg(i - 1)) / (d + d);
-    }
-    for (std::size_t i = 0; i < k; ++i) {
-        float& value = table->rows[i][kDTG];
-        if (value < -1000.0F) {
-            value = -1000.0F;
-        } else if (value > 1000.0F) {
-            value = 1000.0F;
-        }
-    }
+  const Simulator* simulator = Singleton<Simulator>::instance();
+  const Options* options = Singleton<Options>::instance();
+  const auto elements = simulator->atomsContainer.atoms();
+  const bool hasCarbon = std::any_of(elements.begin(), elements.end(), [](const atoms::Atom* atom) {
+    return atom != nullptr && atom->symbol == "C";
+  });
+  if (!hasCarbon) {
     return Status::success();
+  }
+
+  constexpr std::size_t kSolid = 2;
+  constexpr std::size_t kTG = 3;
+  constexpr std::size_t kDTG = 4;
+
+  auto table = std::make_shared<FloatTable>();
+  Singleton<TableResults>::instance()->mass.table = table;
+  table->headers.values = {"Gas", "Liquid", "Solid", "TG", "DTG"};
+  table->index.name = "Timesteps";
+  table->index.values = stelo::to_vector(simulator->timesteps);
+  const std::size_t k = molecules->index.values.size();
+  table->index.values.resize(k, 0);
+  table->rows.assign(k, std::vector<float>(5, 0.0F));
+
+  const auto& formulas = molecules->headers.values;
+  std::vector<float> masses;
+  std::vector<std::size_t> phases;
+  masses.reserve(formulas.size());
+  phases.reserve(formulas.size());
+  for (const auto& formula : formulas) {
+    const Mol mol(0, formula);
+    masses.push_back(mol.mass());
+    phases.push_back(static_cast<std::size_t>(phaseOf(mol.atomCount("C"), options->phasePartition)));
+  }
+
+  for (std::size_t i = 0; i < molecules->rows.size() && i < k; ++i) {
+    const auto& cells = molecules->rows[i];
+    auto& row = table->rows[i];
+    for (std::size_t j = 0; j < cells.size() && j < formulas.size(); ++j) {
+      row[phases[j]] = static_cast<float>(cells[j]) * masses[j] + row[phases[j]];
+    }
+  }
+
+  if (k == 0) {
+    return Status::success();
+  }
+  table->rows[0][kTG] = 1.0F;
+  if (k == 1) {
+    table->rows[0][kDTG] = 0.0F;
+    return Status::success();
+  }
+  const float s0 = table->rows[0][kSolid];
+  for (std::size_t i = 1; i < k; ++i) {
+    table->rows[i][kTG] = s0 > std::numeric_limits<float>::epsilon() ? table->rows[i][kSolid] / s0 : 0.0F;
+  }
+  const float d = options->temperature.delta(k);
+  const auto tg = [&](std::size_t i) { return table->rows[i][kTG]; };
+  table->rows[0][kDTG] = (tg(1) - tg(0)) / d;
+  table->rows[k - 1][kDTG] = (tg(k - 1) - tg(k - 2)) / d;
+  for (std::size_t i = 1; i + 1 < k; ++i) {
+    table->rows[i][kDTG] = (tg(i + 1) - tg(i - 1)) / (d + d);
+  }
+  for (std::size_t i = 0; i < k; ++i) {
+    float& value = table->rows[i][kDTG];
+    if (value < -1000.0F) {
+      value = -1000.0F;
+    } else if (value > 1000.0F) {
+      value = 1000.0F;
+    }
+  }
+  return Status::success();
 }
 
 }  // namespace internal

@@ -17,159 +17,164 @@ constexpr std::string_view kTrimmed = " \t\n\v\f\r";
 constexpr std::string_view kSeparators = " \t\n\r";
 
 std::string_view trim(std::string_view text) {
-    const std::size_t begin = text.find_first_not_of(kTrimmed);
-    if (begin == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t end = text.find_last_not_of(kTrimmed);
-    return text.substr(begin, end - begin + 1);
+  const std::size_t begin = text.find_first_not_of(kTrimmed);
+  if (begin == std::string_view::npos) {
+    return {};
+  }
+  const std::size_t end = text.find_last_not_of(kTrimmed);
+  return text.substr(begin, end - begin + 1);
 }
 
 template <typename T>
 std::optional<T> parseUnsigned(std::string_view token) {
-    const std::string_view digits = trim(token);
-    if (digits.empty()) {
-        return std::nullopt;
+  const std::string_view digits = trim(token);
+  if (digits.empty()) {
+    return std::nullopt;
+  }
+  for (const char c : digits) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
     }
-    for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-    }
-    T value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
-    if (error != std::errc() || end != digits.data() + digits.size()) {
-        return std::nullopt;
-    }
-    return value;
+  }
+  T value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
+  if (error != std::errc() || end != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 }  // namespace
 
 std::vector<std::string_view> splitSpeciesLine(std::string_view line) {
-    std::vector<std::string_view> tokens;
-    const std::string_view text = trim(line);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t begin = text.find_first_not_of(kSeparators, pos);
-        if (begin == std::string_view::npos) {
-            break;
-        }
-        const std::size_t end = text.find_first_of(kSeparators, begin);
-        if (end == std::string_view::npos) {
-            tokens.push_back(text.substr(begin));
-            break;
-        }
-        tokens.push_back(text.substr(begin, end - begin));
-        pos = end;
+  std::vector<std::string_view> tokens;
+  const std::string_view text = trim(line);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t begin = text.find_first_not_of(kSeparators, pos);
+    if (begin == std::string_view::npos) {
+      break;
     }
-    return tokens;
+    const std::size_t end = text.find_first_of(kSeparators, begin);
+    if (end == std::string_view::npos) {
+      tokens.push_back(text.substr(begin));
+      break;
+    }
+    tokens.push_back(text.substr(begin, end - begin));
+    pos = end;
+  }
+  return tokens;
 }
 
-std::optional<std::uint32_t> parseSpeciesUInt32(std::string_view token) { return parseUnsigned<std::uint32_t>(token); }
+std::optional<std::uint32_t> parseSpeciesUInt32(std::string_view token) {
+  return parseUnsigned<std::uint32_t>(token);
+}
 
-std::optional<std::uint64_t> parseSpeciesUInt64(std::string_view token) { return parseUnsigned<std::uint64_t>(token); }
+std::optional<std::uint64_t> parseSpeciesUInt64(std::string_view token) {
+  return parseUnsigned<std::uint64_t>(token);
+}
 
 StatusOr<std::shared_ptr<MolResult>> SpeciesSearch::run() {
-    const std::uint8_t blockStatus = context ? context->status : 0;
-    result->status = blockStatus;
-    Status status = parseContext();
-    if (status.ok()) {
-        return result;
-    }
-    result->status = static_cast<std::uint8_t>((blockStatus & 1U) + 2U);
-    return status;
+  const std::uint8_t blockStatus = context ? context->status : 0;
+  result->status = blockStatus;
+  Status status = parseContext();
+  if (status.ok()) {
+    return result;
+  }
+  result->status = static_cast<std::uint8_t>((blockStatus & 1U) + 2U);
+  return status;
 }
 
 Status SpeciesSearch::parseContext() {
-    constexpr auto kInvalid = AnalyzerError_t::InvalidSpeciesContent;
-    if (!context) {
-        ANALYZER_FAIL(Status::failure(kInvalid, "Species context is null"));
-    }
-    const auto& lines = context->lines;
-    if (lines.size() < 2) {
-        ANALYZER_FAIL(Status::failure(
-            kInvalid, "Species context should have at least 2 lines (header and number), got {}", lines.size()));
-    }
-    const std::string& headerLine = lines[0];
-    const std::string& numberLine = lines[1];
-    std::vector<std::string_view> header = splitSpeciesLine(headerLine);
-    const std::vector<std::string_view> numbers = splitSpeciesLine(numberLine);
-    if (header.empty() || header.size() - 1 <= 3) {
-        ANALYZER_FAIL(Status::failure(kInvalid, "Invalid species line:\nheader: {}\nnumber: {}", headerLine, numberLine));
-    }
-    header.erase(header.begin());
-    if (header.size() != numbers.size()) {
-        ANALYZER_FAIL(Status::failure(kInvalid,
-                                      "Header and number line should have same number of columns, got header "
-                                      "size={}, number size={}\nheader: {}\nnumber: {}",
-                                      header.size(), numbers.size(), headerLine, numberLine));
-    }
+  constexpr auto kInvalid = AnalyzerError_t::InvalidSpeciesContent;
+  if (!context) {
+    ANALYZER_FAIL(Status::failure(kInvalid, "Species context is null"));
+  }
+  const auto& lines = context->lines;
+  if (lines.size() < 2) {
+    ANALYZER_FAIL(Status::failure(
+        kInvalid, "Species context should have at least 2 lines (header and number), got {}", lines.size()));
+  }
+  const std::string& headerLine = lines[0];
+  const std::string& numberLine = lines[1];
+  std::vector<std::string_view> header = splitSpeciesLine(headerLine);
+  const std::vector<std::string_view> numbers = splitSpeciesLine(numberLine);
+  if (header.empty() || header.size() - 1 <= 3) {
+    ANALYZER_FAIL(
+        Status::failure(kInvalid, "Invalid species line:\nheader: {}\nnumber: {}", headerLine, numberLine));
+  }
+  header.erase(header.begin());
+  if (header.size() != numbers.size()) {
+    ANALYZER_FAIL(Status::failure(kInvalid,
+                                  "Header and number line should have same number of columns, got header "
+                                  "size={}, number size={}\nheader: {}\nnumber: {}",
+                                  header.size(), numbers.size(), headerLine, numberLine));
+  }
 
-    const std::optional<std::uint32_t> timestep = parseSpeciesUInt32(numbers[0]);
-    if (!timestep) {
-        ANALYZER_FAIL(
-            Status::failure(kInvalid, "Invalid line `{}`, Timestep {} must be an integer", numberLine, numbers[0]));
-    }
-    const Timesteps& timesteps = Singleton<Simulator>::instance()->timesteps;
-    const auto found = timesteps.index.find(*timestep);
-    if (found == timesteps.index.end()) {
-        ANALYZER_FAIL(Status::failure(kInvalid, "Cannot find requested timestep {} in species timesteps {}", *timestep,
-                                      timesteps.str()));
-    }
-    result->timestep = static_cast<std::uint32_t>(found->second);
+  const std::optional<std::uint32_t> timestep = parseSpeciesUInt32(numbers[0]);
+  if (!timestep) {
+    ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, Timestep {} must be an integer", numberLine,
+                                  numbers[0]));
+  }
+  const Timesteps& timesteps = Singleton<Simulator>::instance()->timesteps;
+  const auto found = timesteps.index.find(*timestep);
+  if (found == timesteps.index.end()) {
+    ANALYZER_FAIL(Status::failure(kInvalid, "Cannot find requested timestep {} in species timesteps {}",
+                                  *timestep, timesteps.str()));
+  }
+  result->timestep = static_cast<std::uint32_t>(found->second);
 
-    // Every molecule holds an atom: a block that counts more molecules than the
-    // project has atoms is damaged, and its molecules are not made.
-    const std::size_t projectAtoms = Singleton<Simulator>::instance()->atomsContainer.idToType.size();
-    std::uint64_t molecules = 0;
-    for (std::size_t i = 3; i < header.size(); ++i) {
-        const std::optional<std::uint32_t> count = parseSpeciesUInt32(numbers[i]);
-        if (!count) {
-            ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, mol number {} must be an integer", numberLine,
-                                          numbers[i]));
-        }
-        molecules += *count;
-        if (molecules > projectAtoms) {
-            ANALYZER_FAIL(Status::failure(
-                kInvalid, "Timestep {}: the block counts {} or more molecules, more than the {} atoms of the project\n{}\n{}", *timestep,
-                molecules, projectAtoms, headerLine, numberLine));
-        }
-        std::string key = Mol::canonicalize(std::string(header[i]));
-        auto& group = result->groups[key];
-        const std::size_t first = group.size();
-        group.reserve(first + *count);
-        for (std::size_t id = first; id < first + *count; ++id) {
-            group.push_back(std::make_shared<Mol>(static_cast<std::uint32_t>(id), key));
-        }
+  // Every molecule holds an atom: a block that counts more molecules than the
+  // project has atoms is damaged, and its molecules are not made.
+  const std::size_t projectAtoms = Singleton<Simulator>::instance()->atomsContainer.idToType.size();
+  std::uint64_t molecules = 0;
+  for (std::size_t i = 3; i < header.size(); ++i) {
+    const std::optional<std::uint32_t> count = parseSpeciesUInt32(numbers[i]);
+    if (!count) {
+      ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, mol number {} must be an integer",
+                                    numberLine, numbers[i]));
     }
+    molecules += *count;
+    if (molecules > projectAtoms) {
+      ANALYZER_FAIL(Status::failure(
+          kInvalid, "Timestep {}: the block counts {} or more molecules, more than the {} atoms of the project\n{}\n{}",
+          *timestep, molecules, projectAtoms, headerLine, numberLine));
+    }
+    std::string key = Mol::canonicalize(std::string(header[i]));
+    auto& group = result->groups[key];
+    const std::size_t first = group.size();
+    group.reserve(first + *count);
+    for (std::size_t id = first; id < first + *count; ++id) {
+      group.push_back(std::make_shared<Mol>(static_cast<std::uint32_t>(id), key));
+    }
+  }
 
-    if (!parseSpeciesUInt64(numbers[1])) {
-        ANALYZER_FAIL(
-            Status::failure(kInvalid, "Invalid line `{}`, No_Moles {} must be an integer", numberLine, numbers[1]));
-    }
-    const std::uint64_t moles = *parseSpeciesUInt64(numbers[1]);
-    std::uint32_t total = 0;
-    for (const auto& [key, group] : result->groups) {
-        total += static_cast<std::uint32_t>(group.size());
-    }
-    if (total != moles) {
-        ANALYZER_FAIL(Status::failure(
-            kInvalid, "Timestep {}: statistical molecule count ({}) is not equal to No_Moles({})\n{}\n{}", *timestep,
-            total, numbers[1], headerLine, numberLine));
-    }
+  if (!parseSpeciesUInt64(numbers[1])) {
+    ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, No_Moles {} must be an integer", numberLine,
+                                  numbers[1]));
+  }
+  const std::uint64_t moles = *parseSpeciesUInt64(numbers[1]);
+  std::uint32_t total = 0;
+  for (const auto& [key, group] : result->groups) {
+    total += static_cast<std::uint32_t>(group.size());
+  }
+  if (total != moles) {
+    ANALYZER_FAIL(Status::failure(
+        kInvalid, "Timestep {}: statistical molecule count ({}) is not equal to No_Moles({})\n{}\n{}",
+        *timestep, total, numbers[1], headerLine, numberLine));
+  }
 
-    const std::optional<std::uint64_t> species = parseSpeciesUInt64(numbers[2]);
-    if (!species) {
-        ANALYZER_FAIL(
-            Status::failure(kInvalid, "Invalid line `{}`, No_Specs {} must be an integer", numberLine, numbers[2]));
-    }
-    if (result->groups.size() > *species) {
-        ANALYZER_FAIL(Status::failure(
-            kInvalid, "Timestep {}: statistical species count ({}) is greater than No_Specs({})\n{}\n{}", *timestep,
-            result->groups.size(), numbers[2], headerLine, numberLine));
-    }
-    return Status::success();
+  const std::optional<std::uint64_t> species = parseSpeciesUInt64(numbers[2]);
+  if (!species) {
+    ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, No_Specs {} must be an integer", numberLine,
+                                  numbers[2]));
+  }
+  if (result->groups.size() > *species) {
+    ANALYZER_FAIL(Status::failure(
+        kInvalid, "Timestep {}: statistical species count ({}) is greater than No_Specs({})\n{}\n{}",
+        *timestep, result->groups.size(), numbers[2], headerLine, numberLine));
+  }
+  return Status::success();
 }
 
 }  // namespace analyzer::internal

@@ -126,6 +126,18 @@ TEST_F(InitializeTest, UserAtomsReplaceTheDetectedRecordOfTheirSymbol) {
   EXPECT_FLOAT_EQ(methane.mass(), 13.003F + 4 * 2.014F);
 }
 
+TEST_F(InitializeTest, ADetectedElementNoUserTypeNamesKeepsItsLibraryRecord) {
+  // "C C" against C and H: the counts agree, both user records go to carbon, hydrogen stays as scanned.
+  atoms::Atom heavy("C");
+  heavy.mass = 14;
+  configure(write("ch.out", "# T M S CH4\n0 1 1 1\n"), {"C"});
+  options().userAtoms.try_emplace(2, heavy);
+  const Status status = initialize();
+  ASSERT_TRUE(status.ok()) << status.to_string();
+  EXPECT_EQ(*simulator().atomsContainer.typeToAtom.at(1), heavy);
+  EXPECT_EQ(*simulator().atomsContainer.typeToAtom.at(2), atoms::atomBySymbol("H"));
+}
+
 TEST_F(InitializeTest, AtomTypeMismatches) {
   configure(kSmall, {"C", "H"});
   Status status = initialize();

@@ -4,13 +4,16 @@
 // exception leaves them.
 
 #include "analyzer/analyzer_export.h"
+#include "analyzer/callback_args.h"
 #include "analyzer/error_code.h"
 #include "analyzer/global_thread_pool.h"
 #include "analyzer/options.h"
 #include "analyzer/project_type.h"
+#include "analyzer/results.h"
 #include "analyzer/settings.h"
 #include "analyzer/simulator.h"
 #include "analyzer/status.h"
+#include "analyzer/tool_records.h"
 
 // Errors
 
@@ -57,3 +60,29 @@ ANALYZER_EXPORT analyzer::Status AnalyzerInitialize(int argc, char** argv);
 
 // The global pool, created on the first call; null only when it could not be created.
 ANALYZER_EXPORT analyzer::GlobalThreadPool* AnalyzerGlobalThreadPool();
+
+// Species stage and results
+
+// The run stage of the command-line driver: the species stage without progress.
+ANALYZER_EXPORT analyzer::Status AnalyzerProcessing();
+// The species stage with progress reported on the calling thread.
+ANALYZER_EXPORT analyzer::Status AnalyzerReaxcSpecies(const analyzer::ProgressCallback& callback);
+
+ANALYZER_EXPORT const analyzer::TableResults& AnalyzerTableResults();
+ANALYZER_EXPORT analyzer::TableResults& AnalyzerMutableTableResults();
+ANALYZER_EXPORT const analyzer::ResultsManager& AnalyzerResultsManager();
+ANALYZER_EXPORT analyzer::ResultsManager& AnalyzerMutableResultsManager();
+ANALYZER_EXPORT const analyzer::TimestepResults<analyzer::TimestepMolResultTraits>& AnalyzerMoleculesResults();
+ANALYZER_EXPORT analyzer::TimestepResults<analyzer::TimestepMolResultTraits>& AnalyzerMutableMoleculesResults();
+ANALYZER_EXPORT const analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerReactionsResults();
+ANALYZER_EXPORT analyzer::TimestepResults<analyzer::TimestepRxnResultTraits>& AnalyzerMutableReactionsResults();
+
+// Tools. The records belong to the calling tool panel, which keeps them alive for the call.
+
+// Runs the data-file tool: the converter on the structure and force field of `args`, its data file parsed into `contents`.
+ANALYZER_EXPORT analyzer::Status AnalyzerGenerateDataFileRun(analyzer::GenerateDataArgs& args,
+                                                             analyzer::GenerateDataContents& contents);
+
+// Runs the QEq tool: the parameters of the force-field file of `args` into `contents`.
+ANALYZER_EXPORT analyzer::Status AnalyzerExtractParamQeqFileRun(analyzer::ExtractParamQeqArgs& args,
+                                                                analyzer::ExtractParamQeqContents& contents);

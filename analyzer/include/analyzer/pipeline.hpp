@@ -24,65 +24,65 @@
 // waiter cannot miss the wake-up.
 template <typename T>
 class BlockingQueue {
-public:
-    explicit BlockingQueue(std::uint64_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {}
+ public:
+  explicit BlockingQueue(std::uint64_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {}
 
-    BlockingQueue(const BlockingQueue&) = delete;
-    BlockingQueue& operator=(const BlockingQueue&) = delete;
+  BlockingQueue(const BlockingQueue&) = delete;
+  BlockingQueue& operator=(const BlockingQueue&) = delete;
 
-    // Appends `item`, waiting for room. False (nothing queued) once `stopped` is set.
-    bool push(std::shared_ptr<T> item, const std::atomic<bool>& stopped) {
-        std::unique_lock lock(mutex_);
-        notFull_.wait(lock, [&] { return items_.size() < capacity_ || stopped.load(); });
-        if (stopped.load()) {
-            return false;
-        }
-        items_.push_back(std::move(item));
-        notEmpty_.notify_all();
-        return true;
+  // Appends `item`, waiting for room. False (nothing queued) once `stopped` is set.
+  bool push(std::shared_ptr<T> item, const std::atomic<bool>& stopped) {
+    std::unique_lock lock(mutex_);
+    notFull_.wait(lock, [&] { return items_.size() < capacity_ || stopped.load(); });
+    if (stopped.load()) {
+      return false;
     }
+    items_.push_back(std::move(item));
+    notEmpty_.notify_all();
+    return true;
+  }
 
-    // Takes the front item, waiting for one. False (nothing taken) once `stopped` is set.
-    bool pop(std::shared_ptr<T>& item, const std::atomic<bool>& stopped) {
-        std::unique_lock lock(mutex_);
-        notEmpty_.wait(lock, [&] { return !items_.empty() || stopped.load(); });
-        if (stopped.load()) {
-            return false;
-        }
-        item = std::move(items_.front());
-        items_.pop_front();
-        notFull_.notify_one();
-        return true;
+  // Takes the front item, waiting for one. False (nothing taken) once `stopped` is set.
+  bool pop(std::shared_ptr<T>& item, const std::atomic<bool>& stopped) {
+    std::unique_lock lock(mutex_);
+    notEmpty_.wait(lock, [&] { return !items_.empty() || stopped.load(); });
+    if (stopped.load()) {
+      return false;
     }
+    item = std::move(items_.front());
+    items_.pop_front();
+    notFull_.notify_one();
+    return true;
+  }
 
-    // Sets `stopped` and wakes every waiter of both conditions.
-    void stop(std::atomic<bool>& stopped) {
-        {
-            std::lock_guard lock(mutex_);
-            stopped.store(true);
-        }
-        notFull_.notify_all();
-        notEmpty_.notify_all();
+  // Sets `stopped` and wakes every waiter of both conditions.
+  void stop(std::atomic<bool>& stopped) {
+    {
+      std::lock_guard lock(mutex_);
+      stopped.store(true);
     }
+    notFull_.notify_all();
+    notEmpty_.notify_all();
+  }
 
-    std::uint64_t capacity() const { return capacity_; }
+  std::uint64_t capacity() const { return capacity_; }
 
-    std::size_t size() const {
-        std::lock_guard lock(mutex_);
-        return items_.size();
-    }
+  std::size_t size() const {
+    std::lock_guard lock(mutex_);
+    return items_.size();
+  }
 
-    void clear() {
-        std::lock_guard lock(mutex_);
-        items_.clear();
-    }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    items_.clear();
+  }
 
-private:
-    const std::uint64_t capacity_;
-    mutable std::mutex mutex_;
-    std::condition_variable notFull_;
-    std::condition_variable notEmpty_;
-    std::deque<std::shared_ptr<T>> items_;
+ private:
+  const std::uint64_t capacity_;
+  mutable std::mutex mutex_;
+  std::condition_variable notFull_;
+  std::condition_variable notEmpty_;
+  std::deque<std::shared_ptr<T>> items_;
 };
 
 // Reads contexts one after the other into its queue. A context type has a
@@ -90,39 +90,39 @@ private:
 // returns null.
 template <typename Context>
 class Producer {
-public:
-    explicit Producer(std::uint64_t capacity) : queue_(capacity) {}
-    virtual ~Producer() = default;
+ public:
+  explicit Producer(std::uint64_t capacity) : queue_(capacity) {}
+  virtual ~Producer() = default;
 
-    Producer(const Producer&) = delete;
-    Producer& operator=(const Producer&) = delete;
+  Producer(const Producer&) = delete;
+  Producer& operator=(const Producer&) = delete;
 
-    virtual std::shared_ptr<Context> productContext() = 0;
+  virtual std::shared_ptr<Context> productContext() = 0;
 
-    // The producer loop: runs until the end-of-input context is queued or a stop.
-    void start() {
-        while (!stopped_.load()) {
-            std::shared_ptr<Context> ctx = productContext();
-            const bool last = (ctx->status & 1U) != 0;
-            if (!queue_.push(std::move(ctx), stopped_)) {
-                return;
-            }
-            if (last) {
-                return;
-            }
-        }
+  // The producer loop: runs until the end-of-input context is queued or a stop.
+  void start() {
+    while (!stopped_.load()) {
+      std::shared_ptr<Context> ctx = productContext();
+      const bool last = (ctx->status & 1U) != 0;
+      if (!queue_.push(std::move(ctx), stopped_)) {
+        return;
+      }
+      if (last) {
+        return;
+      }
     }
+  }
 
-    void stop() { queue_.stop(stopped_); }
+  void stop() { queue_.stop(stopped_); }
 
-    bool stopped() const { return stopped_.load(); }
-    const std::atomic<bool>& stopFlag() const { return stopped_; }
+  bool stopped() const { return stopped_.load(); }
+  const std::atomic<bool>& stopFlag() const { return stopped_; }
 
-    BlockingQueue<Context>& queue() { return queue_; }
+  BlockingQueue<Context>& queue() { return queue_; }
 
-private:
-    std::atomic<bool> stopped_{false};
-    BlockingQueue<Context> queue_;
+ private:
+  std::atomic<bool> stopped_{false};
+  BlockingQueue<Context> queue_;
 };
 
 // A worker pool fed by a dispatcher thread that drains a producer's queue.
@@ -133,104 +133,106 @@ private:
 // holding the exception, so the collector never waits for nothing.
 template <typename Consumer, typename Result>
 class ConsumerThreadPool : public ThreadPool {
-public:
-    using Context = typename Consumer::Context;
-    using Value = typename Consumer::Value;
-    using FuturePtr = std::shared_ptr<std::future<Value>>;
+ public:
+  using Context = typename Consumer::Context;
+  using Value = typename Consumer::Value;
+  using FuturePtr = std::shared_ptr<std::future<Value>>;
 
-    ConsumerThreadPool(std::uint64_t threads, std::uint64_t resultsBound, Producer<Context>* producer)
-        : ThreadPool(threads), producer_(producer), resultsBound_(resultsBound == 0 ? 1 : resultsBound) {}
+  ConsumerThreadPool(std::uint64_t threads, std::uint64_t resultsBound, Producer<Context>* producer)
+      : ThreadPool(threads), producer_(producer), resultsBound_(resultsBound == 0 ? 1 : resultsBound) {}
 
-    ~ConsumerThreadPool() override {
-        stopPipeline();
-        if (dispatcher_.joinable()) {
-            dispatcher_.join();
-        }
-        shutdown();
-        std::lock_guard lock(resultsMutex_);
-        results_.clear();
+  ~ConsumerThreadPool() override {
+    stopPipeline();
+    if (dispatcher_.joinable()) {
+      dispatcher_.join();
     }
+    shutdown();
+    std::lock_guard lock(resultsMutex_);
+    results_.clear();
+  }
 
-    // Starts the dispatcher thread.
-    void start() { dispatcher_ = std::thread([this] { dispatch(); }); }
+  // Starts the dispatcher thread.
+  void start() {
+    dispatcher_ = std::thread([this] { dispatch(); });
+  }
 
-    // Stops the producer and the dispatcher; no thread stays blocked
-    // afterwards. Queued tasks still run; shutdown() then joins the workers.
-    void stopPipeline() {
-        if (producer_ != nullptr) {
-            producer_->stop();
-        }
-        std::lock_guard lock(resultsMutex_);
-        resultsNotFull_.notify_all();
+  // Stops the producer and the dispatcher; no thread stays blocked
+  // afterwards. Queued tasks still run; shutdown() then joins the workers.
+  void stopPipeline() {
+    if (producer_ != nullptr) {
+      producer_->stop();
     }
+    std::lock_guard lock(resultsMutex_);
+    resultsNotFull_.notify_all();
+  }
 
-    // Takes the oldest future, waiting for one; null is the end marker.
-    FuturePtr takeResult() {
-        std::unique_lock lock(resultsMutex_);
-        resultsNotEmpty_.wait(lock, [&] { return !results_.empty(); });
-        FuturePtr front = std::move(results_.front());
-        results_.pop_front();
-        resultsNotFull_.notify_one();
-        return front;
+  // Takes the oldest future, waiting for one; null is the end marker.
+  FuturePtr takeResult() {
+    std::unique_lock lock(resultsMutex_);
+    resultsNotEmpty_.wait(lock, [&] { return !results_.empty(); });
+    FuturePtr front = std::move(results_.front());
+    results_.pop_front();
+    resultsNotFull_.notify_one();
+    return front;
+  }
+
+  std::uint64_t resultsBound() const { return resultsBound_; }
+
+ protected:
+  Producer<Context>* producer_ = nullptr;
+
+ private:
+  bool stopped() const { return producer_ == nullptr || producer_->stopped(); }
+
+  // Appends an entry, waiting for room; false (nothing appended) after a stop.
+  bool pushResult(FuturePtr entry) {
+    std::unique_lock lock(resultsMutex_);
+    resultsNotFull_.wait(lock, [&] { return results_.size() < resultsBound_ || stopped(); });
+    if (stopped()) {
+      return false;
     }
+    results_.push_back(std::move(entry));
+    resultsNotEmpty_.notify_all();
+    return true;
+  }
 
-    std::uint64_t resultsBound() const { return resultsBound_; }
-
-protected:
-    Producer<Context>* producer_ = nullptr;
-
-private:
-    bool stopped() const { return producer_ == nullptr || producer_->stopped(); }
-
-    // Appends an entry, waiting for room; false (nothing appended) after a stop.
-    bool pushResult(FuturePtr entry) {
-        std::unique_lock lock(resultsMutex_);
-        resultsNotFull_.wait(lock, [&] { return results_.size() < resultsBound_ || stopped(); });
-        if (stopped()) {
-            return false;
-        }
-        results_.push_back(std::move(entry));
-        resultsNotEmpty_.notify_all();
-        return true;
+  void dispatch() {
+    if (producer_ == nullptr) {
+      return;
     }
-
-    void dispatch() {
-        if (producer_ == nullptr) {
-            return;
+    try {
+      for (;;) {
+        std::shared_ptr<Context> ctx;
+        if (!producer_->queue().pop(ctx, producer_->stopFlag())) {
+          return;
         }
-        try {
-            for (;;) {
-                std::shared_ptr<Context> ctx;
-                if (!producer_->queue().pop(ctx, producer_->stopFlag())) {
-                    return;
-                }
-                if ((ctx->status & 2U) != 0) {
-                    if ((ctx->status & 1U) != 0) {
-                        break;
-                    }
-                    continue;
-                }
-                auto future = std::make_shared<std::future<Value>>(
-                    submit([ctx = std::move(ctx)]() { return Consumer::consume(ctx); }));
-                if (!pushResult(std::move(future))) {
-                    return;
-                }
-            }
-            pushResult(nullptr);
-        } catch (...) {
-            try {
-                std::promise<Value> failed;
-                failed.set_exception(std::current_exception());
-                pushResult(std::make_shared<std::future<Value>>(failed.get_future()));
-            } catch (...) {
-            }
+        if ((ctx->status & 2U) != 0) {
+          if ((ctx->status & 1U) != 0) {
+            break;
+          }
+          continue;
         }
+        auto future = std::make_shared<std::future<Value>>(
+            submit([ctx = std::move(ctx)]() { return Consumer::consume(ctx); }));
+        if (!pushResult(std::move(future))) {
+          return;
+        }
+      }
+      pushResult(nullptr);
+    } catch (...) {
+      try {
+        std::promise<Value> failed;
+        failed.set_exception(std::current_exception());
+        pushResult(std::make_shared<std::future<Value>>(failed.get_future()));
+      } catch (...) {
+      }
     }
+  }
 
-    std::thread dispatcher_;
-    const std::uint64_t resultsBound_;
-    std::mutex resultsMutex_;
-    std::condition_variable resultsNotFull_;
-    std::condition_variable resultsNotEmpty_;
-    std::deque<FuturePtr> results_;
+  std::thread dispatcher_;
+  const std::uint64_t resultsBound_;
+  std::mutex resultsMutex_;
+  std::condition_variable resultsNotFull_;
+  std::condition_variable resultsNotEmpty_;
+  std::deque<FuturePtr> results_;
 };

@@ -19,57 +19,57 @@ namespace analyzer {
 
 // Progress sink of the collector: `total` is the number of blocks that will be parsed.
 struct PostCallback {
-    std::uint32_t total = 0;
-    ProgressCallback callback;
+  std::uint32_t total = 0;
+  ProgressCallback callback;
 };
 
 class ANALYZER_EXPORT ReaxcSpecies {
-public:
-    static Status run(const ProgressCallback& callback);
+ public:
+  static Status run(const ProgressCallback& callback);
 };
 
 namespace internal {
 
 // Reads the species file two non-blank lines at a time.
 class ANALYZER_EXPORT SpeciesProducer : public Producer<SpeciesContext> {
-public:
-    SpeciesProducer(std::string path, std::uint64_t capacity);
-    ~SpeciesProducer() override = default;
+ public:
+  SpeciesProducer(std::string path, std::uint64_t capacity);
+  ~SpeciesProducer() override = default;
 
-    std::shared_ptr<SpeciesContext> productContext() override;
+  std::shared_ptr<SpeciesContext> productContext() override;
 
-    bool isOpen() const { return stream_.is_open(); }
+  bool isOpen() const { return stream_.is_open(); }
 
-private:
-    bool nextLine(std::string& line);
+ private:
+  bool nextLine(std::string& line);
 
-    std::string path_;
-    std::ifstream stream_;
-    std::uint32_t blocks_ = 0;
+  std::string path_;
+  std::ifstream stream_;
+  std::uint32_t blocks_ = 0;
 };
 
 // Parses one block on a worker; exceptions become failures with code 61.
 struct ANALYZER_EXPORT SpeciesConsumer {
-    using Context = SpeciesContext;
-    using Value = StatusOr<std::shared_ptr<MolResult>>;
+  using Context = SpeciesContext;
+  using Value = StatusOr<std::shared_ptr<MolResult>>;
 
-    static Value consume(const std::shared_ptr<SpeciesContext>& context) noexcept;
+  static Value consume(const std::shared_ptr<SpeciesContext>& context) noexcept;
 };
 
 class ANALYZER_EXPORT SpeciesThreadPool : public ConsumerThreadPool<SpeciesConsumer, MolResult> {
-public:
-    using ConsumerThreadPool::ConsumerThreadPool;
+ public:
+  using ConsumerThreadPool::ConsumerThreadPool;
 
-    // The collector, on the calling thread: appends the results in file
-    // order, reports progress and builds the tables at the end of input.
-    Status postprocessing(PostCallback& pc);
+  // The collector, on the calling thread: appends the results in file
+  // order, reports progress and builds the tables at the end of input.
+  Status postprocessing(PostCallback& pc);
 };
 
 // Worker count, queue capacity and results bound for a `cpuCores` option.
 struct SpeciesSizes {
-    std::uint64_t workers;
-    std::uint64_t queueCapacity;
-    std::uint64_t resultsBound;
+  std::uint64_t workers;
+  std::uint64_t queueCapacity;
+  std::uint64_t resultsBound;
 };
 ANALYZER_EXPORT SpeciesSizes speciesSizes(std::uint32_t cpuCores);
 

@@ -24,159 +24,162 @@ template <typename Traits>
 struct TimestepResult;
 
 struct ANALYZER_EXPORT TimestepMolResultTraits {
-    using Item = Mol;
-    using Result = TimestepResult<TimestepMolResultTraits>;
+  using Item = Mol;
+  using Result = TimestepResult<TimestepMolResultTraits>;
 
-    static std::string keyFor(const std::shared_ptr<Mol>& mol);
-    static void afterAppend(Result& result, const std::shared_ptr<Mol>& mol);
-    // "timestep: {value}; mols_number: {distinct formulas}"
-    static std::string describe(const Result& result);
+  static std::string keyFor(const std::shared_ptr<Mol>& mol);
+  static void afterAppend(Result& result, const std::shared_ptr<Mol>& mol);
+  // "timestep: {value}; mols_number: {distinct formulas}"
+  static std::string describe(const Result& result);
 };
 
 struct ANALYZER_EXPORT TimestepRxnResultTraits {
-    using Item = Reaction;
-    using Result = TimestepResult<TimestepRxnResultTraits>;
+  using Item = Reaction;
+  using Result = TimestepResult<TimestepRxnResultTraits>;
 
-    static std::string keyFor(const std::shared_ptr<Reaction>& reaction);
-    static void afterAppend(Result& result, const std::shared_ptr<Reaction>& reaction);
-    // Reactions of the result whose structure is consistent.
-    static std::uint32_t validReactionCount(const Result& result);
-    // False, with an error line, when the molecules result of the same position is missing.
-    static bool isConnectivityValid(const Result& result);
-    static std::string describe(const Result& result);
+  static std::string keyFor(const std::shared_ptr<Reaction>& reaction);
+  static void afterAppend(Result& result, const std::shared_ptr<Reaction>& reaction);
+  // Reactions of the result whose structure is consistent.
+  static std::uint32_t validReactionCount(const Result& result);
+  // False, with an error line, when the molecules result of the same position is missing.
+  static bool isConnectivityValid(const Result& result);
+  static std::string describe(const Result& result);
 };
 
 // The molecules (or reactions) of one timestep, grouped by formula (or equation).
 template <typename Traits>
 struct TimestepResult {
-    using Item = typename Traits::Item;
-    using ItemPtr = std::shared_ptr<Item>;
-    using Group = std::vector<ItemPtr>;
+  using Item = typename Traits::Item;
+  using ItemPtr = std::shared_ptr<Item>;
+  using Group = std::vector<ItemPtr>;
 
-    // Adds an item at the end of its key's group.
-    void append(const ItemPtr& item) {
-        groups[Traits::keyFor(item)].push_back(item);
-        Traits::afterAppend(*this, item);
+  // Adds an item at the end of its key's group.
+  void append(const ItemPtr& item) {
+    groups[Traits::keyFor(item)].push_back(item);
+    Traits::afterAppend(*this, item);
+  }
+
+  // Calls `visit` with every item, group by group, each group in stored order.
+  void walk(const std::function<void(Item*)>& visit) const {
+    for (const auto& [key, group] : groups) {
+      for (const auto& item : group) {
+        visit(item.get());
+      }
     }
+  }
 
-    // Calls `visit` with every item, group by group, each group in stored order.
-    void walk(const std::function<void(Item*)>& visit) const {
-        for (const auto& [key, group] : groups) {
-            for (const auto& item : group) {
-                visit(item.get());
-            }
-        }
-    }
-
-    // Flags as a species block's status: 1 end of input, 2 nothing to parse, 4 data.
-    std::uint8_t status = 3;
-    // Position of the timestep in the simulator's timestep list.
-    std::uint32_t timestep = 0;
-    std::unordered_map<std::string, Group> groups;
+  // Flags as a species block's status: 1 end of input, 2 nothing to parse, 4 data.
+  std::uint8_t status = 3;
+  // Position of the timestep in the simulator's timestep list.
+  std::uint32_t timestep = 0;
+  std::unordered_map<std::string, Group> groups;
 };
 
 // One result per analysed timestep, in timestep order.
 template <typename Traits>
 class TimestepResults {
-public:
-    using Result = TimestepResult<Traits>;
-    using ResultPtr = std::shared_ptr<Result>;
-    using Container = std::vector<ResultPtr>;
-    using iterator = typename Container::iterator;
-    using const_iterator = typename Container::const_iterator;
+ public:
+  using Result = TimestepResult<Traits>;
+  using ResultPtr = std::shared_ptr<Result>;
+  using Container = std::vector<ResultPtr>;
+  using iterator = typename Container::iterator;
+  using const_iterator = typename Container::const_iterator;
 
-    // A new empty result at the end; the caller sets its timestep.
-    Result* emplace_back() {
-        results_.push_back(std::make_shared<Result>());
-        return results_.back().get();
-    }
+  // A new empty result at the end; the caller sets its timestep.
+  Result* emplace_back() {
+    results_.push_back(std::make_shared<Result>());
+    return results_.back().get();
+  }
 
-    // A new empty result at the end for the timestep at `position`.
-    Result* emplace_back(std::uint64_t position) {
-        Result* result = emplace_back();
-        result->timestep = static_cast<std::uint32_t>(position);
-        return result;
-    }
+  // A new empty result at the end for the timestep at `position`.
+  Result* emplace_back(std::uint64_t position) {
+    Result* result = emplace_back();
+    result->timestep = static_cast<std::uint32_t>(position);
+    return result;
+  }
 
-    void push_back(ResultPtr result) { results_.push_back(std::move(result)); }
+  void push_back(ResultPtr result) { results_.push_back(std::move(result)); }
 
-    std::size_t size() const { return results_.size(); }
-    bool empty() const { return results_.empty(); }
-    void clear() { results_.clear(); }
-    void reserve(std::size_t n) { results_.reserve(n); }
+  std::size_t size() const { return results_.size(); }
+  bool empty() const { return results_.empty(); }
+  void clear() { results_.clear(); }
+  void reserve(std::size_t n) { results_.reserve(n); }
 
-    ResultPtr& operator[](std::size_t i) { return results_[i]; }
-    const ResultPtr& operator[](std::size_t i) const { return results_[i]; }
-    ResultPtr& at(std::size_t i) { return results_.at(i); }
-    const ResultPtr& at(std::size_t i) const { return results_.at(i); }
-    ResultPtr& back() { return results_.back(); }
-    const ResultPtr& back() const { return results_.back(); }
+  ResultPtr& operator[](std::size_t i) { return results_[i]; }
+  const ResultPtr& operator[](std::size_t i) const { return results_[i]; }
+  ResultPtr& at(std::size_t i) { return results_.at(i); }
+  const ResultPtr& at(std::size_t i) const { return results_.at(i); }
+  ResultPtr& back() { return results_.back(); }
+  const ResultPtr& back() const { return results_.back(); }
 
-    iterator begin() { return results_.begin(); }
-    iterator end() { return results_.end(); }
-    const_iterator begin() const { return results_.begin(); }
-    const_iterator end() const { return results_.end(); }
+  iterator begin() { return results_.begin(); }
+  iterator end() { return results_.end(); }
+  const_iterator begin() const { return results_.begin(); }
+  const_iterator end() const { return results_.end(); }
 
-private:
-    Container results_;
+ private:
+  Container results_;
 };
 
 using MolResult = TimestepResult<TimestepMolResultTraits>;
 using RxnResult = TimestepResult<TimestepRxnResultTraits>;
 
 class ANALYZER_EXPORT ResultsManager : public Singleton<ResultsManager> {
-public:
-    ~ResultsManager() override = default;
+ public:
+  ~ResultsManager() override = default;
 
-    // Empties both lists.
-    void clear();
+  // Empties both lists.
+  void clear();
 
-    TimestepResults<TimestepMolResultTraits> molecules;
-    TimestepResults<TimestepRxnResultTraits> reactions;
+  TimestepResults<TimestepMolResultTraits> molecules;
+  TimestepResults<TimestepRxnResultTraits> reactions;
 };
 
-using UIntTable = table::detail::TableImpl<std::uint32_t, std::string, std::uint32_t, table::detail::Operation::Create>;
-using FloatTable = table::detail::TableImpl<float, std::string, std::uint32_t, table::detail::Operation::Create>;
-using StringTable = table::detail::TableImpl<std::string, std::string, std::uint32_t, table::detail::Operation::Create>;
+using UIntTable =
+    table::detail::TableImpl<std::uint32_t, std::string, std::uint32_t, table::detail::Operation::Create>;
+using FloatTable =
+    table::detail::TableImpl<float, std::string, std::uint32_t, table::detail::Operation::Create>;
+using StringTable =
+    table::detail::TableImpl<std::string, std::string, std::uint32_t, table::detail::Operation::Create>;
 
 // The result tables; a null pointer means the table does not exist.
 class ANALYZER_EXPORT TableResults : public Singleton<TableResults> {
-public:
-    ~TableResults() override = default;
+ public:
+  ~TableResults() override = default;
 
-    struct Molecules {
-        std::shared_ptr<UIntTable> table;
-        std::shared_ptr<UIntTable> numberTable;
-        std::shared_ptr<StringTable> statisticsNumberTable;
-    };
-    struct Mass {
-        std::shared_ptr<FloatTable> table;
-    };
-    struct Reactions {
-        std::shared_ptr<UIntTable> table;
-        std::shared_ptr<UIntTable> numberTable;
-        std::shared_ptr<StringTable> statisticsNumberTable;
-    };
-    struct Statistics {
-        std::shared_ptr<UIntTable> bondsNumberTable;
-        std::shared_ptr<UIntTable> fragmentsNumberTable;
-        std::shared_ptr<UIntTable> functionalGroupsNumberTable;
-    };
+  struct Molecules {
+    std::shared_ptr<UIntTable> table;
+    std::shared_ptr<UIntTable> numberTable;
+    std::shared_ptr<StringTable> statisticsNumberTable;
+  };
+  struct Mass {
+    std::shared_ptr<FloatTable> table;
+  };
+  struct Reactions {
+    std::shared_ptr<UIntTable> table;
+    std::shared_ptr<UIntTable> numberTable;
+    std::shared_ptr<StringTable> statisticsNumberTable;
+  };
+  struct Statistics {
+    std::shared_ptr<UIntTable> bondsNumberTable;
+    std::shared_ptr<UIntTable> fragmentsNumberTable;
+    std::shared_ptr<UIntTable> functionalGroupsNumberTable;
+  };
 
-    // Releases all ten tables.
-    void clear();
+  // Releases all ten tables.
+  void clear();
 
-    // For every item holding a table: the item name followed by the file names of its present tables.
-    std::vector<std::vector<std::string>> getNames() const;
-    // Sizes of the tables ("null" or rows "x" columns), one labelled line each.
-    std::string str() const;
-    // The lists of getNames() as lines of blank-separated names.
-    std::string getString() const;
+  // For every item holding a table: the item name followed by the file names of its present tables.
+  std::vector<std::vector<std::string>> getNames() const;
+  // Sizes of the tables ("null" or rows "x" columns), one labelled line each.
+  std::string str() const;
+  // The lists of getNames() as lines of blank-separated names.
+  std::string getString() const;
 
-    Molecules molecules;
-    Mass mass;
-    Reactions reactions;
-    Statistics statistics;
+  Molecules molecules;
+  Mass mass;
+  Reactions reactions;
+  Statistics statistics;
 };
 
 }  // namespace analyzer

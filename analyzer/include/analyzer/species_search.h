@@ -18,12 +18,12 @@ namespace analyzer::internal {
 
 // One block handed from the producer to a worker.
 struct SpeciesContext {
-    enum Flag : std::uint8_t { EndOfInput = 1, NothingToParse = 2, BlockData = 4 };
+  enum Flag : std::uint8_t { EndOfInput = 1, NothingToParse = 2, BlockData = 4 };
 
-    // Set of the flags above: 4 a block to parse, 2 a skipped block, 3 the end of input.
-    std::uint8_t status = 0;
-    // Header line then number line, without their line ends (status 4 only).
-    std::vector<std::string> lines;
+  // Set of the flags above: 4 a block to parse, 2 a skipped block, 3 the end of input.
+  std::uint8_t status = 0;
+  // Header line then number line, without their line ends (status 4 only).
+  std::vector<std::string> lines;
 };
 
 // Tokens of a species line: trimmed of blank, tab, line feed, vertical tab,
@@ -36,17 +36,17 @@ ANALYZER_EXPORT std::optional<std::uint32_t> parseSpeciesUInt32(std::string_view
 ANALYZER_EXPORT std::optional<std::uint64_t> parseSpeciesUInt64(std::string_view token);
 
 class ANALYZER_EXPORT SpeciesSearch {
-public:
-    SpeciesSearch(std::shared_ptr<SpeciesContext> context, std::shared_ptr<MolResult> result)
-        : context(std::move(context)), result(std::move(result)) {}
+ public:
+  SpeciesSearch(std::shared_ptr<SpeciesContext> context, std::shared_ptr<MolResult> result)
+      : context(std::move(context)), result(std::move(result)) {}
 
-    // Fills the result from the block: the result on success, the failure (27) otherwise.
-    StatusOr<std::shared_ptr<MolResult>> run();
+  // Fills the result from the block: the result on success, the failure (27) otherwise.
+  StatusOr<std::shared_ptr<MolResult>> run();
 
-    Status parseContext();
+  Status parseContext();
 
-    std::shared_ptr<SpeciesContext> context;
-    std::shared_ptr<MolResult> result;
+  std::shared_ptr<SpeciesContext> context;
+  std::shared_ptr<MolResult> result;
 };
 
 }  // namespace analyzer::internal

@@ -32,8 +32,8 @@ constexpr int FF_TYPE_CLASS1 = 2;
 constexpr int FF_TYPE_CLASS2 = 4;
 constexpr int FF_TYPE_OPLSAA = 8;
 
-// Return codes of the steps beyond the classic ones: a malformed .car, an .mdf atom line that does not
-// match the .car, a malformed .mdf, a full type table, "-output" without a usable argument.
+// Return codes for a malformed .car, an .mdf atom line that does not match the .car, a malformed .mdf, a
+// full type table and "-output" without a usable argument.
 constexpr int CAR_FORMAT_ERROR = 34;
 constexpr int MDF_MISMATCH_ERROR = 48;
 constexpr int MDF_FORMAT_ERROR = 49;

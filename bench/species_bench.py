@@ -56,6 +56,23 @@ def timed_run(cmd, pin, stdout=subprocess.DEVNULL):
     return wall, usage.ru_maxrss, text
 
 
+def available_bytes():
+    with open("/proc/meminfo") as f:
+        for line in f:
+            if line.startswith("MemAvailable:"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+def memory_allows(need):
+    """Waits up to a minute for `need` bytes to be free; other work on the machine must not be pushed out."""
+    for _ in range(12):
+        if available_bytes() >= need:
+            return True
+        time.sleep(5)
+    return False
+
+
 def best(runs):
     """Best of several timed runs: lowest wall time, highest peak memory seen."""
     return min(r[0] for r in runs), max(r[1] for r in runs)
@@ -143,6 +160,7 @@ def main():
     sizes = args.sizes.split(",")
 
     results = []
+    per_molecule = 330.0  # bytes the engine holds per molecule, until measured
     for name, gen_args, repeat in DATASETS:
         if name not in sizes:
             continue
@@ -175,7 +193,13 @@ def main():
             if os.path.exists(results_dir + ".nvk"):
                 os.remove(results_dir + ".nvk")
 
-        if have_stages:
+        # The engine holds every molecule; estimated from what it needed per molecule so far.
+        need = int(r["molecules"] * per_molecule * 1.25) + (1 << 29)
+        engine_ok = memory_allows(need)
+        if not engine_ok:
+            r["skipped"] = f"engine runs skipped: about {need / 2**30:.1f} GiB needed, {available_bytes() / 2**30:.1f} GiB available"
+            log(f"[{name}] {r['skipped']}")
+        if have_stages and engine_ok:
             for n in cpus:
                 log(f"[{name}] engine stages, {n} workers")
                 attempts = []
@@ -187,7 +211,10 @@ def main():
                     attempts.append((wall, peak, stage_lines(out)))
                 fastest = min(attempts, key=lambda a: a[2]["species"][0])
                 r["stages"][n] = fastest
-        if have_driver:
+                if n == top and "species" in fastest[2] and "ready" in fastest[2]:
+                    grown = (fastest[2]["species"][1] - fastest[2]["ready"][1]) * 1024
+                    per_molecule = max(per_molecule, grown / r["molecules"])
+        if have_driver and engine_ok:
             log(f"[{name}] end to end, {top} workers")
             e2e = []
             for _ in range(repeat):
@@ -238,6 +265,9 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
     if have_stages and not have_driver:
         lines += ["`nivarel-analyzer` is not built yet: no end-to-end or open figures.", ""]
 
+    for r in results:
+        if "skipped" in r:
+            lines += [f"{r['name']}: {r['skipped']}.", ""]
     lines += ["## Inputs", "", table(
         ["file", "MB", "blocks", "molecules", "species / block", "distinct formulas", "saved project MB"],
         [[r["name"], fmt(r["bytes"] / 1e6), str(r["blocks"]), f"{r['molecules']:,}", fmt(r["species"]),
@@ -277,9 +307,9 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
 
     def held(r):
         s = r["stages"].get(top)
-        if not s or "species" not in s[2] or "outline" not in s[2]:
+        if not s or "species" not in s[2] or "ready" not in s[2]:
             return None
-        return (s[2]["species"][1] - s[2]["outline"][1]) * 1024
+        return (s[2]["species"][1] - s[2]["ready"][1]) * 1024
 
     lines += ["## Memory", "",
               "Run peak = peak resident memory of the end-to-end run; held = resident growth over species "
@@ -292,23 +322,25 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
                      for r in results]), ""]
 
     goals = []
-    if have_stages and results:
-        worst_wc = max(ratio(stage(r, top, "species"), r["wc"][0]) for r in results)
+    measured = [r for r in results if top in r["stages"]]
+    ran = [r for r in results if "e2e" in r]
+    if have_stages and measured:
+        worst_wc = max(ratio(stage(r, top, "species"), r["wc"][0]) for r in measured)
         goals.append(f"- Species processing within {GOAL_WC_RATIO:.0f}x of `wc -l` with {top} workers: "
                      f"{'met' if worst_wc <= GOAL_WC_RATIO else 'missed'} (worst {worst_wc:.1f}x).")
-        speedups = [ratio(stage(r, 1, "species"), stage(r, top, "species")) for r in results]
+        speedups = [ratio(stage(r, 1, "species"), stage(r, top, "species")) for r in measured]
         if 1 in cpus and None not in speedups:
             worst = min(speedups)
             goals.append(f"- Processing at least {GOAL_WORKER_SPEEDUP:.0f}x faster on {top} workers than on 1: "
                          f"{'met' if worst >= GOAL_WORKER_SPEEDUP else 'missed'} (worst {worst:.1f}x).")
-        pbs = [per_block(r) for r in results]
+        pbs = [per_block(r) for r in measured]
         if len(pbs) > 1:
             spread = max(pbs) / min(pbs)
             goals.append(f"- Time growing linearly with the blocks (time per block within "
                          f"{GOAL_LINEARITY}x across the files): {'met' if spread <= GOAL_LINEARITY else 'missed'} "
                          f"(spread {spread:.2f}x).")
-    if have_driver and results:
-        worst_py = min(ratio(r["python"][0], r["e2e"][0]) for r in results)
+    if have_driver and ran:
+        worst_py = min(ratio(r["python"][0], r["e2e"][0]) for r in ran)
         goals.append(f"- End to end at least {GOAL_PYTHON_SPEEDUP:.0f}x faster than the Python baseline: "
                      f"{'met' if worst_py >= GOAL_PYTHON_SPEEDUP else 'missed'} (worst {worst_py:.1f}x).")
     if goals:

@@ -1,6 +1,7 @@
 // Times the engine's species stages one by one through the exported interface, in the order the
 // command-line driver runs them, and prints one line per stage:
 //   stage <name> <seconds> <resident KiB after the stage> <peak resident KiB so far>
+// ("ready" marks the state right before species processing.)
 //
 //   bench_species_stages run --specs FILE --results DIR --atoms C H O --cpu N
 //   bench_species_stages open PROJECT.nvk
@@ -17,6 +18,7 @@
 
 #include "analyzer/exports.h"
 #include "analyzer/global_thread_pool.h"
+#include "analyzer/processing.h"
 #include "tellog/tellog.h"
 
 namespace {
@@ -52,16 +54,24 @@ int run(int argc, char** argv) {
   std::vector<char*> args{argv[0]};
   for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
   std::printf("stage start 0 %ld %ld\n", residentKiB(), peakKiB());
+#ifdef NIVAREL_BENCH_PERSIST
   const bool ok = timed("initialize", [&] { return AnalyzerInitialize(static_cast<int>(args.size()), args.data()); }) &&
                   timed("preprocessing", [] { return AnalyzerPreprocessing(); }) &&
                   timed("outline", [] { return AnalyzerWriteOutlineFrameWork(); }) &&
-                  timed("species", [] { return AnalyzerProcessing(); }) &&
+                  timed("ready", [] { return analyzer::Status(); }) &&
+                  timed("species", [] { return analyzer::processing(); }) &&
                   timed("postprocessing", [] { return AnalyzerPostprocessing(); });
+#else
+  const bool ok = timed("initialize", [&] { return AnalyzerInitialize(static_cast<int>(args.size()), args.data()); }) &&
+                  timed("ready", [] { return analyzer::Status(); }) &&
+                  timed("species", [] { return analyzer::processing(); });
+#endif
   analyzer::GlobalThreadPool* pool = AnalyzerGlobalThreadPool();
   if (analyzer::GlobalThreadPool::created_) pool->shutdown();
   return ok ? 0 : 1;
 }
 
+#ifdef NIVAREL_BENCH_PERSIST
 int open(const char* project) {
   std::printf("stage start 0 %ld %ld\n", residentKiB(), peakKiB());
   const auto setPath = [project] {
@@ -75,6 +85,7 @@ int open(const char* project) {
   if (analyzer::GlobalThreadPool::created_) pool->shutdown();
   return ok ? 0 : 1;
 }
+#endif
 
 }  // namespace
 
@@ -82,7 +93,9 @@ int main(int argc, char** argv) {
   // Quiet logging: the figures are the stages' work, not the terminal's.
   tellog::setLevel(3);
   if (argc >= 2 && std::strcmp(argv[1], "run") == 0) return run(argc, argv);
+#ifdef NIVAREL_BENCH_PERSIST
   if (argc == 3 && std::strcmp(argv[1], "open") == 0) return open(argv[2]);
+#endif
   std::fprintf(stderr,
                "usage: bench_species_stages run --specs FILE --results DIR --atoms C H O --cpu N\n"
                "       bench_species_stages open PROJECT.nvk\n");

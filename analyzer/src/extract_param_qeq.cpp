@@ -50,7 +50,8 @@ Status parseForceFiledFile(ExtractParamQeqArgs& args, ExtractParamQeqContents& c
   const std::string& path = args.force_filed_fpath;
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
-    ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "The force filed file `{}` not found", path));
+    ANALYZER_FAIL(
+        Status::failure(AnalyzerError_t::FileNotFound, "The force filed file `{}` not found", path));
   }
 
   contents.param_rows.clear();
@@ -86,15 +87,21 @@ Status parseForceFiledFile(ExtractParamQeqArgs& args, ExtractParamQeqContents& c
 
     if (isLettersOnly(tokens[0]) && tokens.size() >= 2 && isNumber(tokens[1])) {
       if (tokens.size() < 8 || !isNumber(tokens[6])) {
-        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidForceFiledContent, "The line `{}` is invalid", line));
+        ANALYZER_FAIL(
+            Status::failure(AnalyzerError_t::InvalidForceFiledContent, "The line `{}` is invalid", line));
       }
-      pending = {std::to_string(contents.param_rows.size() + 1), "", "", std::string(tokens[6]), " #",
+      pending = {std::to_string(contents.param_rows.size() + 1),
+                 "",
+                 "",
+                 std::string(tokens[6]),
+                 " #",
                  std::string(tokens[0])};
       state = EntryState::ElementRead;
     } else if (state == EntryState::ElementRead) {
       const auto eta = tokens.size() >= 7 ? internal::parseFinite<float>(tokens[6]) : std::nullopt;
       if (!eta || !isNumber(tokens[5])) {
-        ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidForceFiledContent, "The line `{}` is invalid", line));
+        ANALYZER_FAIL(
+            Status::failure(AnalyzerError_t::InvalidForceFiledContent, "The line `{}` is invalid", line));
       }
       pending[1] = std::string(tokens[5]);
       pending[2] = internal::shortestText(*eta * 2.0f);
@@ -108,11 +115,13 @@ Status parseForceFiledFile(ExtractParamQeqArgs& args, ExtractParamQeqContents& c
   }
 
   if (file.bad()) {
-    ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Reading the force filed file `{}` failed", path));
+    ANALYZER_FAIL(
+        Status::failure(AnalyzerError_t::FileOpenFailed, "Reading the force filed file `{}` failed", path));
   }
   if (contents.param_rows.empty()) {
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidForceFiledContent,
-                                  "The force filed file `{}` not contains valid line to parse paramQeq", path));
+                                  "The force filed file `{}` not contains valid line to parse paramQeq",
+                                  path));
   }
   if (!closed) {
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidForceFiledContent,
@@ -120,21 +129,21 @@ Status parseForceFiledFile(ExtractParamQeqArgs& args, ExtractParamQeqContents& c
   }
   if (state == EntryState::ElementRead || state == EntryState::ParametersRead) {
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidForceFiledContent,
-                                  "The force filed file `{}` ends its atom block inside the entry of `{}`", path,
-                                  pending.back()));
+                                  "The force filed file `{}` ends its atom block inside the entry of `{}`",
+                                  path, pending.back()));
   }
   if (declared && *declared != contents.param_rows.size()) {
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidForceFiledContent,
-                                  "The force filed file `{}` declares {} atoms but holds {} atom entries", path,
-                                  *declared, contents.param_rows.size()));
+                                  "The force filed file `{}` declares {} atoms but holds {} atom entries",
+                                  path, *declared, contents.param_rows.size()));
   }
   return {};
 }
 
 std::string ExtractParamQeqContents::getFormattedText() const {
-  std::string text = fmt::format("# Nivarel extracted param qeq file {}\n\n",
-                                 timer::Timer::getFormattedTime(std::chrono::system_clock::now(),
-                                                                "%Y-%m-%d %H:%M:%S:%MS"));
+  std::string text =
+      fmt::format("# Nivarel extracted param qeq file {}\n\n",
+                  timer::Timer::getFormattedTime(std::chrono::system_clock::now(), "%Y-%m-%d %H:%M:%S:%MS"));
   const auto field = [](const std::vector<std::string>& row, std::size_t index) -> std::string_view {
     return index < row.size() ? std::string_view(row[index]) : std::string_view();
   };

@@ -121,7 +121,8 @@ void generateAtomsText(GenerateAtomStyle style, const GenerateDataContents* cont
       const std::string_view name = style == GenerateAtomStyle::Charge   ? "charge"
                                     : style == GenerateAtomStyle::Atomic ? "atomic"
                                                                          : "full";
-      for (std::size_t at = title.find("full"); at != std::string::npos; at = title.find("full", at + name.size())) {
+      for (std::size_t at = title.find("full"); at != std::string::npos;
+           at = title.find("full", at + name.size())) {
         title.replace(at, 4, name);
       }
       out << title;
@@ -179,7 +180,8 @@ std::string GenerateDataContents::generateFormattedText(const GenerateFormattedT
     out << replaceFirstToken(header[5], std::to_string(text.mapper.merged_items.size()));
   }
   const Type topology[] = {Type::Bonds, Type::Angles, Type::Dihedrals, Type::Impropers};
-  const Type coefficients[] = {Type::BondCoeffs, Type::AngleCoeffs, Type::DihedralCoeffs, Type::ImproperCoeffs};
+  const Type coefficients[] = {Type::BondCoeffs, Type::AngleCoeffs, Type::DihedralCoeffs,
+                               Type::ImproperCoeffs};
   for (std::size_t kind = 0; kind < 4; ++kind) {
     if (enabled(topology[kind])) out << header[1 + kind];
   }

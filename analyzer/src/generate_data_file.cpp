@@ -28,7 +28,7 @@ using Type = GenerateDataContentType;
 // The count lines of a data-file header by the words after their number, in
 // the order of GenerateDataText::header_lines.
 constexpr std::array<std::string_view, 10> kCountWords = {
-    "atoms", "bonds", "angles", "dihedrals", "impropers",
+    "atoms",      "bonds",      "angles",      "dihedrals",      "impropers",
     "atom types", "bond types", "angle types", "dihedral types", "improper types"};
 
 struct SectionTitle {
@@ -98,7 +98,8 @@ std::string shiftText(const std::vector<float>& shift) {
 
 std::string argumentDump(const GenerateDataArgs& args) {
   return fmt::format(
-      "input_fpath : {}\noutput_fpath: {}\nclass_type  : {}\nforce_filed : {}\nshift       : {}\nignore_error: {}",
+      "input_fpath : {}\noutput_fpath: {}\nclass_type  : {}\nforce_filed : {}\nshift       : "
+      "{}\nignore_error: {}",
       args.input_fpath, args.output_fpath, args.class_type, args.force_filed, shiftText(args.shift),
       args.ignore_error ? 1 : 0);
 }
@@ -106,7 +107,8 @@ std::string argumentDump(const GenerateDataArgs& args) {
 // One parse of the converter's data file into a contents record.
 class ParseData {
  public:
-  ParseData(const GenerateDataArgs& args, GenerateDataContents& contents) : args_(args), contents_(contents) {}
+  ParseData(const GenerateDataArgs& args, GenerateDataContents& contents)
+      : args_(args), contents_(contents) {}
 
   bool ReadDataFile() {
     std::ifstream file(args_.intermediate_fpath);
@@ -232,15 +234,19 @@ bool isForceFiledName(const std::string& name) {
 }
 
 std::vector<std::string> buildStruct2dataCommandArgs(const GenerateDataArgs& args) {
-  const auto shift = [&args](std::size_t index) { return index < args.shift.size() ? args.shift[index] : 0.0f; };
+  const auto shift = [&args](std::size_t index) {
+    return index < args.shift.size() ? args.shift[index] : 0.0f;
+  };
   const fs::path frc =
       (fs::path(Settings::instance()->paths.frcFilesPath()) / (args.force_filed + ".frc")).lexically_normal();
   const fs::path intermediate(args.intermediate_fpath);
 
-  std::vector<std::string> command{args.input_fpath, "-class", args.class_type, "-frc", frc.string(), "-shift"};
+  std::vector<std::string> command{args.input_fpath, "-class",     args.class_type,
+                                   "-frc",           frc.string(), "-shift"};
   for (std::size_t index = 0; index < 3; ++index) command.push_back(shortestText(shift(index)));
   if (args.ignore_error) command.emplace_back("-ignore");
-  command.insert(command.end(), {"-print", "0", "-output", (intermediate.parent_path() / intermediate.stem()).string()});
+  command.insert(command.end(),
+                 {"-print", "0", "-output", (intermediate.parent_path() / intermediate.stem()).string()});
   return command;
 }
 
@@ -289,16 +295,17 @@ Status generateDataFileRun(GenerateDataArgs& args, GenerateDataContents& content
   }
   if (args.shift.size() < 3) {
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidValue,
-                                  "The shift of generate data args needs 3 values, it has {}", args.shift.size()));
+                                  "The shift of generate data args needs 3 values, it has {}",
+                                  args.shift.size()));
   }
   if (!internal::generateStruct2dataDataFile(args)) {
-    ANALYZER_FAIL(
-        Status::failure(AnalyzerError_t::GenerateStruct2dataDataFailed, "Call struct2data to generate data file failed"));
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::GenerateStruct2dataDataFailed,
+                                  "Call struct2data to generate data file failed"));
   }
   LOG_INFO("struct2data intermediate data produced at '{}'", args.intermediate_fpath);
   if (!internal::parseStruct2dataDataFile(args, contents)) {
-    ANALYZER_FAIL(
-        Status::failure(AnalyzerError_t::ParseStruct2dataDataFailed, "Parse struct2data generated data file failed"));
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::ParseStruct2dataDataFailed,
+                                  "Parse struct2data generated data file failed"));
   }
   LOG_INFO("struct2data data parsed; formatted output ready for '{}'", args.output_fpath);
   return {};

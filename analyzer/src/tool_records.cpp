@@ -43,7 +43,9 @@ std::vector<std::string> GenerateDataArgs::getSupportedForceFileds() {
 }
 
 std::string GenerateDataArgs::getForceFiledFilesPath() const {
-  return (fs::path(Settings::instance()->paths.frcFilesPath()) / (force_filed + ".frc")).lexically_normal().string();
+  return (fs::path(Settings::instance()->paths.frcFilesPath()) / (force_filed + ".frc"))
+      .lexically_normal()
+      .string();
 }
 
 bool checkEnable(const GenerateFormattedTextArgs& args, GenerateDataContentType&& type) {
@@ -61,7 +63,8 @@ std::string AtomItemsMapper::str() const {
     fmt::format_to(std::back_inserter(text), "id-{}:\n", key);
     for (const auto& item : items) fmt::format_to(std::back_inserter(text), "    {}\n", item.str());
   }
-  for (const auto& [key, item] : atom_items) fmt::format_to(std::back_inserter(text), "id-{}:{}\n", key, item.str());
+  for (const auto& [key, item] : atom_items)
+    fmt::format_to(std::back_inserter(text), "id-{}:{}\n", key, item.str());
   if (!text.empty()) text.pop_back();
   return text;
 }

@@ -62,7 +62,8 @@ TEST(ExtractParamQeqPotentialsTest, EveryReaxffForceFieldOfLammpsGivesOneRowPerD
   if (fs::is_directory(kPotentials)) {
     for (const auto& entry : fs::directory_iterator(kPotentials)) {
       const std::string name = entry.path().filename().string();
-      if (name.rfind("ffield.reax.", 0) == 0 || name.rfind("ffield.ci-reax.", 0) == 0) files.push_back(entry.path());
+      if (name.rfind("ffield.reax.", 0) == 0 || name.rfind("ffield.ci-reax.", 0) == 0)
+        files.push_back(entry.path());
     }
   }
   if (files.empty()) GTEST_SKIP() << "lammps-data's ReaxFF force fields are not installed";

@@ -56,8 +56,9 @@ class ExtractParamQeqTest : public ::testing::Test {
     auto logger = std::make_shared<spdlog::logger>("qeq_test", sink);
     logger->set_pattern("%l|%v");
     spdlog::set_default_logger(logger);
-    dir_ = fs::temp_directory_path() / ("nivarel_qeq_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("nivarel_qeq_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -120,7 +121,8 @@ struct FailureCase {
   std::vector<Row> rowsLeft;
 };
 
-class ExtractParamQeqFailureTest : public ExtractParamQeqTest, public ::testing::WithParamInterface<FailureCase> {};
+class ExtractParamQeqFailureTest : public ExtractParamQeqTest,
+                                   public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ExtractParamQeqFailureTest, FailsWithCode23AndKeepsEarlierRows) {
   const FailureCase& c = GetParam();
@@ -139,30 +141,46 @@ const std::string kCarbonShort = " C    1.3825   4.0000  12.0000   1.9133   0.18
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExtractParamQeqFailureTest,
     ::testing::Values(
-        FailureCase{"ElementLineOfSevenTokens", kAtomsOpening + kHydrogen + kCarbonShort + kBondsOpening,
+        FailureCase{"ElementLineOfSevenTokens",
+                    kAtomsOpening + kHydrogen + kCarbonShort + kBondsOpening,
                     "The line ` C    1.3825   4.0000  12.0000   1.9133   0.1853   0.9000` is invalid",
                     {{"1", "5.3200", "13.395", "1.0206", " #", "H"}}},
         FailureCase{"GammaNotANumber",
                     kAtomsOpening + " C    1.3825   4.0000  12.0000   1.9133   0.1853   x.9   1.1359\n",
-                    "The line ` C    1.3825   4.0000  12.0000   1.9133   0.1853   x.9   1.1359` is invalid", {}},
-        FailureCase{"ParameterLineTooShort", kAtomsOpening + kCarbon.substr(0, kCarbon.find('\n') + 1) + "  9.7 2.1\n",
-                    "The line `  9.7 2.1` is invalid", {}},
+                    "The line ` C    1.3825   4.0000  12.0000   1.9133   0.1853   x.9   1.1359` is invalid",
+                    {}},
+        FailureCase{"ParameterLineTooShort",
+                    kAtomsOpening + kCarbon.substr(0, kCarbon.find('\n') + 1) + "  9.7 2.1\n",
+                    "The line `  9.7 2.1` is invalid",
+                    {}},
         FailureCase{"EtaNotANumber",
                     kAtomsOpening + kCarbon.substr(0, kCarbon.find('\n') + 1) + "  1 2 3 4 5 5.8678 inf\n",
-                    "The line `  1 2 3 4 5 5.8678 inf` is invalid", {}},
-        FailureCase{"NoAtomBlock", kPreamble + kCarbon + kBondsOpening,
-                    "The force filed file `{}` not contains valid line to parse paramQeq", {}},
-        FailureCase{"EmptyFile", "", "The force filed file `{}` not contains valid line to parse paramQeq", {}},
-        FailureCase{"BinaryFile", std::string("\0\x01\xff\xfeNr of atoms\0\x80", 17) + "\n\x90\x91",
-                    "The force filed file `{}` not contains valid line to parse paramQeq", {}},
+                    "The line `  1 2 3 4 5 5.8678 inf` is invalid",
+                    {}},
+        FailureCase{"NoAtomBlock",
+                    kPreamble + kCarbon + kBondsOpening,
+                    "The force filed file `{}` not contains valid line to parse paramQeq",
+                    {}},
+        FailureCase{
+            "EmptyFile", "", "The force filed file `{}` not contains valid line to parse paramQeq", {}},
+        FailureCase{"BinaryFile",
+                    std::string("\0\x01\xff\xfeNr of atoms\0\x80", 17) + "\n\x90\x91",
+                    "The force filed file `{}` not contains valid line to parse paramQeq",
+                    {}},
         FailureCase{"EntryCutOffByTheBondsBlock",
-                    kAtomsOpening + kCarbon + kHydrogen.substr(0, kHydrogen.find('\n', kHydrogen.find('\n') + 1) + 1) +
+                    kAtomsOpening + kCarbon +
+                        kHydrogen.substr(0, kHydrogen.find('\n', kHydrogen.find('\n') + 1) + 1) +
                         kBondsOpening,
-                    "The force filed file `{}` ends its atom block inside the entry of `H`", {kCarbonRow}},
-        FailureCase{"FileEndsInsideTheBlock", kAtomsOpening + kCarbon + kHydrogen,
-                    "The force filed file `{}` ends inside its atom block", {kCarbonRow, kHydrogenRow}},
-        FailureCase{"FewerEntriesThanDeclared", kAtomsOpening + kCarbon + kBondsOpening,
-                    "The force filed file `{}` declares 2 atoms but holds 1 atom entries", {kCarbonRow}}),
+                    "The force filed file `{}` ends its atom block inside the entry of `H`",
+                    {kCarbonRow}},
+        FailureCase{"FileEndsInsideTheBlock",
+                    kAtomsOpening + kCarbon + kHydrogen,
+                    "The force filed file `{}` ends inside its atom block",
+                    {kCarbonRow, kHydrogenRow}},
+        FailureCase{"FewerEntriesThanDeclared",
+                    kAtomsOpening + kCarbon + kBondsOpening,
+                    "The force filed file `{}` declares 2 atoms but holds 1 atom entries",
+                    {kCarbonRow}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ExtractParamQeqTest, AMissingFileOrAFolderIsNotFound) {
@@ -179,7 +197,8 @@ TEST_F(ExtractParamQeqTest, AFileThatCannotBeOpenedOrReadFailsWith13) {
   // Regular files that even root cannot open, and one that opens but cannot be read.
   const std::string unopenable = "/proc/sys/vm/drop_caches";
   const std::string unreadable = "/proc/self/clear_refs";
-  if (!fs::is_regular_file(unopenable) || std::ifstream(unopenable).is_open()) GTEST_SKIP() << "no unopenable file";
+  if (!fs::is_regular_file(unopenable) || std::ifstream(unopenable).is_open())
+    GTEST_SKIP() << "no unopenable file";
   auto status = run(unopenable);
   EXPECT_EQ(status.code(), AnalyzerError_t::FileOpenFailed);
   EXPECT_EQ(status.message(), "The force filed file `" + unopenable + "` cannot be opened");

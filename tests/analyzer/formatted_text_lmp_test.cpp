@@ -40,7 +40,8 @@ LmpRun readData(const std::string& name, const std::string& text, const std::str
                 const std::string& styles) {
   toolstest::TempDir dir("lmp_" + name);
   writeText(dir / "formatted.data", text);
-  writeText(dir / "in.read", "units real\natom_style " + atomStyle + "\n" + styles + "read_data formatted.data\n");
+  writeText(dir / "in.read",
+            "units real\natom_style " + atomStyle + "\n" + styles + "read_data formatted.data\n");
   const std::string command = "cd '" + dir.path().string() + "' && '" + NIVAREL_LMP +
                               "' -in in.read -log none -nocite -screen screen.txt > /dev/null 2>&1";
   LmpRun run;
@@ -58,8 +59,9 @@ GenerateFormattedTextArgs only(std::initializer_list<Type> types, GenerateAtomSt
 
 TEST(FormattedTextLmpTest, EveryPartOfAClassOneFile) {
   const auto contents = parsed(fixture("methanol_class1.data"));
-  const auto run = readData("all", contents.generateFormattedText(toolstest::allParts(GenerateAtomStyle::Full)), "full",
-                            kClassOneStyles);
+  const auto run =
+      readData("all", contents.generateFormattedText(toolstest::allParts(GenerateAtomStyle::Full)), "full",
+               kClassOneStyles);
   ASSERT_EQ(run.rc, 0) << run.screen;
   EXPECT_THAT(run.screen, HasSubstr("6 atoms"));
   EXPECT_THAT(run.screen, HasSubstr("3 dihedrals"));
@@ -73,40 +75,44 @@ TEST(FormattedTextLmpTest, MergedAtomTypes) {
   mapper.merged_items = {{1, {c}}, {2, {hc, ho}}, {3, {o}}};
   mapper.atom_items = {{1, AtomItem{1, c.mass, "c", "C"}}, {2, AtomItem{2, hc.mass, "hc", "H"}}, {3, o}};
   mapper.atom_items[3].id = 3;
-  const auto run = readData("merged", contents.generateFormattedText(toolstest::allParts(GenerateAtomStyle::Full)),
-                            "full", kClassOneStyles);
+  const auto run =
+      readData("merged", contents.generateFormattedText(toolstest::allParts(GenerateAtomStyle::Full)), "full",
+               kClassOneStyles);
   ASSERT_EQ(run.rc, 0) << run.screen;
   EXPECT_THAT(run.screen, HasSubstr("6 atoms"));
 }
 
 TEST(FormattedTextLmpTest, CoefficientsWithoutTheirTopology) {
   const auto contents = parsed(fixture("methanol_class1.data"));
-  const auto text = contents.generateFormattedText(
-      only({Type::Box, Type::Masses, Type::PairCoeffs, Type::BondCoeffs, Type::AngleCoeffs, Type::Atoms,
-            Type::Bonds},
-           GenerateAtomStyle::Full));
+  const auto text =
+      contents.generateFormattedText(only({Type::Box, Type::Masses, Type::PairCoeffs, Type::BondCoeffs,
+                                           Type::AngleCoeffs, Type::Atoms, Type::Bonds},
+                                          GenerateAtomStyle::Full));
   const auto run = readData("coefficients", text, "full", kClassOneStyles);
   ASSERT_EQ(run.rc, 0) << run.screen << text;
 }
 
 TEST(FormattedTextLmpTest, ChargeAndAtomicStyles) {
   const auto contents = parsed(fixture("methanol_class1.data"));
-  auto run = readData("charge",
-                      contents.generateFormattedText(
-                          only({Type::Box, Type::Masses, Type::PairCoeffs, Type::Atoms}, GenerateAtomStyle::Charge)),
-                      "charge", "pair_style lj/cut/coul/long 10.0\n");
+  auto run =
+      readData("charge",
+               contents.generateFormattedText(
+                   only({Type::Box, Type::Masses, Type::PairCoeffs, Type::Atoms}, GenerateAtomStyle::Charge)),
+               "charge", "pair_style lj/cut/coul/long 10.0\n");
   ASSERT_EQ(run.rc, 0) << run.screen;
-  run = readData("atomic",
-                 contents.generateFormattedText(only({Type::Box, Type::Masses, Type::Atoms}, GenerateAtomStyle::Atomic)),
-                 "atomic", "");
+  run = readData(
+      "atomic",
+      contents.generateFormattedText(only({Type::Box, Type::Masses, Type::Atoms}, GenerateAtomStyle::Atomic)),
+      "atomic", "");
   ASSERT_EQ(run.rc, 0) << run.screen;
   EXPECT_THAT(run.screen, HasSubstr("6 atoms"));
 }
 
 TEST(FormattedTextLmpTest, ClassTwoFileWithCrossTermsAndATiltedBox) {
   const auto contents = parsed(fixture("water_class2.data"));
-  const auto run = readData("class2", contents.generateFormattedText(toolstest::allParts(GenerateAtomStyle::Full)),
-                            "full", kClassTwoStyles);
+  const auto run =
+      readData("class2", contents.generateFormattedText(toolstest::allParts(GenerateAtomStyle::Full)), "full",
+               kClassTwoStyles);
   ASSERT_EQ(run.rc, 0) << run.screen;
   EXPECT_THAT(run.screen, HasSubstr("triclinic box"));
 }

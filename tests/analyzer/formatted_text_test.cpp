@@ -23,7 +23,8 @@ using toolstest::fixture;
 using toolstest::parsed;
 using toolstest::withoutTitle;
 
-GenerateFormattedTextArgs only(std::initializer_list<Type> types, GenerateAtomStyle style = GenerateAtomStyle::Full) {
+GenerateFormattedTextArgs only(std::initializer_list<Type> types,
+                               GenerateAtomStyle style = GenerateAtomStyle::Full) {
   GenerateFormattedTextArgs args;
   args.style = style;
   for (int type = 0; type < 12; ++type) args.enables[Type(type)] = false;
@@ -40,7 +41,8 @@ void mergeHydrogens(GenerateDataContents& contents) {
   const AtomItem o = mapper.atom_items.at(3);
   const AtomItem ho = mapper.atom_items.at(4);
   mapper.merged_items = {{1, {c}}, {2, {hc, ho}}, {3, {o}}};
-  mapper.atom_items = {{1, AtomItem{1, c.mass, "c", "C"}}, {2, AtomItem{2, hc.mass, "hc", "H"}},
+  mapper.atom_items = {{1, AtomItem{1, c.mass, "c", "C"}},
+                       {2, AtomItem{2, hc.mass, "hc", "H"}},
                        {3, AtomItem{3, o.mass, "o", ""}}};
 }
 
@@ -53,8 +55,8 @@ TEST(FormattedTextTest, StartsWithTheTitleAndTheTime) {
 
 TEST(FormattedTextTest, BoxMassesAndAtomsInChargeStyle) {
   const auto contents = parsed(fixture("methanol_class1.data"));
-  EXPECT_EQ(withoutTitle(contents.generateFormattedText(only({Type::Box, Type::Masses, Type::Atoms},
-                                                             GenerateAtomStyle::Charge))),
+  EXPECT_EQ(withoutTitle(contents.generateFormattedText(
+                only({Type::Box, Type::Masses, Type::Atoms}, GenerateAtomStyle::Charge))),
             "\n"
             "      6 atoms\n"
             "\n"
@@ -86,12 +88,13 @@ TEST(FormattedTextTest, FullAndAtomicStyleLines) {
   const auto contents = parsed(fixture("water_class2.data"));
   std::ostringstream full;
   analyzer::internal::generateAtomsText(GenerateAtomStyle::Full, &contents, full);
-  EXPECT_THAT(full.str(),
-              HasSubstr("Atoms # full\n\n"
-                        "           1       1    1   -0.820000         5.000000000         5.000000000         "
-                        "5.000000000    0    0    0 # o*\n"
-                        "           2       1    2    0.410000         5.950000000         5.000000000         "
-                        "5.000000000    1    0   -1 # h*\n"));
+  EXPECT_THAT(
+      full.str(),
+      HasSubstr("Atoms # full\n\n"
+                "           1       1    1   -0.820000         5.000000000         5.000000000         "
+                "5.000000000    0    0    0 # o*\n"
+                "           2       1    2    0.410000         5.950000000         5.000000000         "
+                "5.000000000    1    0   -1 # h*\n"));
   std::ostringstream atomic;
   analyzer::internal::generateAtomsText(GenerateAtomStyle::Atomic, &contents, atomic);
   EXPECT_THAT(atomic.str(), HasSubstr("Atoms # atomic\n\n"
@@ -113,10 +116,12 @@ TEST(FormattedTextTest, MergedTypesShareAnOutputTypeItsMassesLineAndItsLabel) {
                               "   1   0.1600000000   3.4745050000 # c\n"
                               "   2   0.0380000000   2.4499770000 # hc\n"
                               "   3   0.2280000000   2.8597100000 # o\n\n"));
-  EXPECT_THAT(text, HasSubstr("           1    1         0.000000000         0.000000000         0.000000000 # C(c)\n"
-                              "           2    3         1.430000000         0.000000000         0.000000000 # o\n"
-                              "           3    2         1.750000000         0.900000000         0.000000000 # H(hc)\n"
-                              "           4    2        -0.360000000         1.030000000         0.000000000 # H(hc)\n"));
+  EXPECT_THAT(
+      text,
+      HasSubstr("           1    1         0.000000000         0.000000000         0.000000000 # C(c)\n"
+                "           2    3         1.430000000         0.000000000         0.000000000 # o\n"
+                "           3    2         1.750000000         0.900000000         0.000000000 # H(hc)\n"
+                "           4    2        -0.360000000         1.030000000         0.000000000 # H(hc)\n"));
 }
 
 TEST(FormattedTextTest, AtomTypesCountKeepsItsLeadingBlanks) {
@@ -137,7 +142,8 @@ TEST(FormattedTextTest, AtomTypesCountKeepsItsLeadingBlanks) {
 
 TEST(FormattedTextTest, CoefficientsWithoutTheirTopologyGetTheTypeCountButNoTopologyCount) {
   const auto contents = parsed(fixture("methanol_class1.data"));
-  const std::string text = withoutTitle(contents.generateFormattedText(only({Type::Atoms, Type::BondCoeffs})));
+  const std::string text =
+      withoutTitle(contents.generateFormattedText(only({Type::Atoms, Type::BondCoeffs})));
   EXPECT_THAT(text, HasSubstr("      6 atoms\n\n   4 atom types\n   3 bond types\n\n"));
   EXPECT_THAT(text, Not(HasSubstr("bonds")));
   EXPECT_THAT(text, HasSubstr("Bond Coeffs # harmonic\n\n   1   384.0000     1.4250 # c-o\n"));
@@ -146,9 +152,11 @@ TEST(FormattedTextTest, CoefficientsWithoutTheirTopologyGetTheTypeCountButNoTopo
 
 TEST(FormattedTextTest, EveryWrittenSectionHasItsCountLines) {
   const auto contents = parsed(fixture("methanol_class1.data"));
-  const std::string text = withoutTitle(contents.generateFormattedText(toolstest::allParts(GenerateAtomStyle::Full)));
-  EXPECT_THAT(text, HasSubstr("\n      6 atoms\n\n   4 atom types\n      5 bonds\n      7 angles\n      3 dihedrals\n"
-                              "      0 impropers\n   3 bond types\n   3 angle types\n   1 dihedral types\n\n"));
+  const std::string text =
+      withoutTitle(contents.generateFormattedText(toolstest::allParts(GenerateAtomStyle::Full)));
+  EXPECT_THAT(
+      text, HasSubstr("\n      6 atoms\n\n   4 atom types\n      5 bonds\n      7 angles\n      3 dihedrals\n"
+                      "      0 impropers\n   3 bond types\n   3 angle types\n   1 dihedral types\n\n"));
   // Without the Atoms section the Masses section still needs the atom types.
   const std::string masses = withoutTitle(contents.generateFormattedText(only({Type::Masses, Type::Angles})));
   EXPECT_THAT(masses, HasSubstr("\n   4 atom types\n      7 angles\n   3 angle types\n\n"));
@@ -156,16 +164,19 @@ TEST(FormattedTextTest, EveryWrittenSectionHasItsCountLines) {
 
 TEST(FormattedTextTest, EmptyEnabledSectionsWriteNothingAndMassesAndAtomsLeaveABlankLine) {
   const auto contents = parsed(fixture("water_class2.data"));
-  EXPECT_EQ(withoutTitle(contents.generateFormattedText(only({Type::Dihedrals, Type::DihedralCoeffs, Type::Impropers}))),
+  EXPECT_EQ(withoutTitle(contents.generateFormattedText(
+                only({Type::Dihedrals, Type::DihedralCoeffs, Type::Impropers}))),
             "\n      0 dihedrals\n      0 impropers\n\n\n\n");
 }
 
 TEST(FormattedTextTest, CrossTermsAreWrittenWithTheirCoefficients) {
   const auto contents = parsed(fixture("water_class2.data"));
   const std::string with = withoutTitle(contents.generateFormattedText(only({Type::AngleCoeffs})));
-  EXPECT_THAT(with, HasSubstr("Angle Coeffs # class2\n\n   1   103.7000    49.8400   -11.6000    -8.0000 # h*-o*-h*\n\n"
-                              "BondBond Coeffs\n\n  1    -9.5000     0.9700     0.9700 \n\n"
-                              "BondAngle Coeffs\n\n  1    22.3500    22.3500     0.9700     0.9700 \n\n"));
+  EXPECT_THAT(
+      with,
+      HasSubstr("Angle Coeffs # class2\n\n   1   103.7000    49.8400   -11.6000    -8.0000 # h*-o*-h*\n\n"
+                "BondBond Coeffs\n\n  1    -9.5000     0.9700     0.9700 \n\n"
+                "BondAngle Coeffs\n\n  1    22.3500    22.3500     0.9700     0.9700 \n\n"));
   EXPECT_THAT(with, HasSubstr("   1 angle types\n"));
   const std::string without = contents.generateFormattedText(only({Type::BondCoeffs, Type::Angles}));
   EXPECT_THAT(without, Not(HasSubstr("BondBond")));

@@ -62,12 +62,12 @@ using ParseDataFileTest = LogCapture;
 TEST_F(ParseDataFileTest, ClassOneFileGivesItsCountLinesBoxSectionsAndAtomTypes) {
   const GenerateDataContents contents = parsed(fixture("methanol_class1.data"));
   const auto& header = contents.text.header_lines;
-  EXPECT_THAT(header, ElementsAre("      6 atoms\n", "      5 bonds\n", "      7 angles\n", "      3 dihedrals\n",
-                                  "      0 impropers\n", "   4 atom types\n", "   3 bond types\n", "   3 angle types\n",
-                                  "   1 dihedral types\n", ""));
-  EXPECT_THAT(lines(contents, Type::Box),
-              ElementsAre("    -9.360000000    10.750000000 xlo xhi\n", "    -9.510000000    10.030000000 ylo yhi\n",
-                          "    -9.890000000     9.890000000 zlo zhi\n"));
+  EXPECT_THAT(header, ElementsAre("      6 atoms\n", "      5 bonds\n", "      7 angles\n",
+                                  "      3 dihedrals\n", "      0 impropers\n", "   4 atom types\n",
+                                  "   3 bond types\n", "   3 angle types\n", "   1 dihedral types\n", ""));
+  EXPECT_THAT(lines(contents, Type::Box), ElementsAre("    -9.360000000    10.750000000 xlo xhi\n",
+                                                      "    -9.510000000    10.030000000 ylo yhi\n",
+                                                      "    -9.890000000     9.890000000 zlo zhi\n"));
   EXPECT_THAT(lines(contents, Type::Masses),
               ElementsAre("Masses\n", "\n", "   1  12.011150 # c\n", "   2   1.007970 # hc\n",
                           "   3  15.999400 # o\n", "   4   1.007970 # ho\n"));
@@ -85,8 +85,8 @@ TEST_F(ParseDataFileTest, ClassOneFileGivesItsCountLinesBoxSectionsAndAtomTypes)
   EXPECT_THAT(contents.text.cross_term_lines, IsEmpty());
 
   const auto& mapper = contents.text.mapper;
-  const std::vector<AtomItem> items{{1, 12.01115, "c", ""}, {2, 1.00797, "hc", ""}, {3, 15.9994, "o", ""},
-                                    {4, 1.00797, "ho", ""}};
+  const std::vector<AtomItem> items{
+      {1, 12.01115, "c", ""}, {2, 1.00797, "hc", ""}, {3, 15.9994, "o", ""}, {4, 1.00797, "ho", ""}};
   ASSERT_EQ(mapper.merged_items.size(), 4u);
   ASSERT_EQ(mapper.atom_items.size(), 4u);
   for (const AtomItem& item : items) {
@@ -114,7 +114,8 @@ TEST_F(ParseDataFileTest, ClassTwoCrossTermsAndTheTiltLineAreKept) {
 TEST_F(ParseDataFileTest, CrlfLinesParseAsLfLines) {
   toolstest::TempDir dir("parse_crlf");
   std::string crlf;
-  for (const char c : readText(fixture("water_class2.data"))) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const char c : readText(fixture("water_class2.data")))
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   writeText(dir / "water.data", crlf);
   const GenerateDataContents fromCrlf = parsed(dir / "water.data");
   const GenerateDataContents fromLf = parsed(fixture("water_class2.data"));
@@ -162,7 +163,8 @@ TEST_F(ParseDataFileTest, AFileWithoutMassesGivesEmptyMapsAndUnknownSectionsAreL
   const GenerateDataContents contents = parsed(dir / "plain.data");
   EXPECT_THAT(contents.text.mapper.merged_items, IsEmpty());
   EXPECT_THAT(contents.text.mapper.atom_items, IsEmpty());
-  EXPECT_THAT(lines(contents, Type::Atoms), ElementsAre("Atoms # full\n", "\n", " 1 1 1 0.0 0.1 0.1 0.1 0 0 0 # c\n"));
+  EXPECT_THAT(lines(contents, Type::Atoms),
+              ElementsAre("Atoms # full\n", "\n", " 1 1 1 0.0 0.1 0.1 0.1 0 0 0 # c\n"));
   EXPECT_THAT(lines(contents, Type::Bonds), ElementsAre("Bonds\n", "\n", " 1 1 1 2\n"));
   EXPECT_THAT(log(), HasSubstr("warning|Section `Velocities` of `" + (dir / "plain.data") + "` left out"));
 }
@@ -174,13 +176,15 @@ TEST_F(ParseDataFileTest, AMissingFileFailsAndLeavesTheContents) {
   contents.text.header_lines[0] = "earlier";
   EXPECT_FALSE(analyzer::internal::parseStruct2dataDataFile(args, contents));
   EXPECT_EQ(contents.text.header_lines[0], "earlier");
-  EXPECT_EQ(log(), "error|Failed: Open struct2data data file:`/nonexistent/x_struct2data.data` failed!, return\n");
+  EXPECT_EQ(log(),
+            "error|Failed: Open struct2data data file:`/nonexistent/x_struct2data.data` failed!, return\n");
 }
 
 TEST_F(ParseDataFileTest, AMalformedMassesLineFails) {
   toolstest::TempDir dir("parse_bad_masses");
-  for (const std::string line : {" 1 12.011 c", " 1 12.011 # c extra", " x 12.011 # c", " -1 12.011 # c",
-                                  " 1 12,011 # c", " 1 inf # c", " X 12.0 # c", " 99999999999 12.0 # c", " 1 12.0 : c"}) {
+  for (const std::string line :
+       {" 1 12.011 c", " 1 12.011 # c extra", " x 12.011 # c", " -1 12.011 # c", " 1 12,011 # c",
+        " 1 inf # c", " X 12.0 # c", " 99999999999 12.0 # c", " 1 12.0 : c"}) {
     SCOPED_TRACE(line);
     writeText(dir / "bad.data", "# title\n 1 atom types\n\nMasses\n\n" + line + "\n");
     GenerateDataArgs args;
@@ -210,16 +214,16 @@ TEST(BuildCommandArgsTest, ArgumentsFollowTheConverterCommandLine) {
   args.output_fpath = "/w/water.data";
   ASSERT_TRUE(args.initialize());
   EXPECT_THAT(analyzer::internal::buildStruct2dataCommandArgs(args),
-              ElementsAre("/w/water", "-class", "I", "-frc", "/data/root/frc_files/cvff.frc", "-shift", "0", "0", "0",
-                          "-ignore", "-print", "0", "-output", "/w/water_struct2data"));
+              ElementsAre("/w/water", "-class", "I", "-frc", "/data/root/frc_files/cvff.frc", "-shift", "0",
+                          "0", "0", "-ignore", "-print", "0", "-output", "/w/water_struct2data"));
 
   args.shift = {0.25f, -1.0f, 2.0f};
   args.ignore_error = false;
   args.class_type = "II";
   args.force_filed = "pcff";
   EXPECT_THAT(analyzer::internal::buildStruct2dataCommandArgs(args),
-              ElementsAre("/w/water", "-class", "II", "-frc", "/data/root/frc_files/pcff.frc", "-shift", "0.25", "-1",
-                          "2", "-print", "0", "-output", "/w/water_struct2data"));
+              ElementsAre("/w/water", "-class", "II", "-frc", "/data/root/frc_files/pcff.frc", "-shift",
+                          "0.25", "-1", "2", "-print", "0", "-output", "/w/water_struct2data"));
   paths.rootPath = earlier;
 }
 
@@ -227,7 +231,8 @@ TEST(ForceFiledNameTest, OnlyPlainFileNamesAreForceFieldNames) {
   for (const std::string name : {"cvff", "pcff.v2", "a..b", "my force field"}) {
     EXPECT_TRUE(analyzer::internal::isForceFiledName(name)) << name;
   }
-  for (const std::string& name : std::vector<std::string>{"", ".", "..", "../cvff", "sub/cvff", "/etc/cvff", std::string("cv\0ff", 5)}) {
+  for (const std::string& name : std::vector<std::string>{"", ".", "..", "../cvff", "sub/cvff", "/etc/cvff",
+                                                          std::string("cv\0ff", 5)}) {
     EXPECT_FALSE(analyzer::internal::isForceFiledName(name)) << name;
   }
 }
@@ -240,8 +245,10 @@ class GenerateDataFileRunTest : public LogCapture {
     earlierRoot_ = paths.rootPath;
     paths.rootPath = dir_.path().string();
     fs::create_directories(dir_.path() / "frc_files");
-    fs::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/cvff_test.frc", dir_ / "frc_files/cvff_test.frc");
-    fs::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/pcff_test.frc", dir_ / "frc_files/pcff_test.frc");
+    fs::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/cvff_test.frc",
+                  dir_ / "frc_files/cvff_test.frc");
+    fs::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/pcff_test.frc",
+                  dir_ / "frc_files/pcff_test.frc");
     args_.input_fpath = std::string(NIVAREL_TEST_DATA) + "/struct2data/ethane";
     args_.output_fpath = dir_ / "ethane.data";
     args_.force_filed = "cvff_test";
@@ -271,10 +278,13 @@ TEST_F(GenerateDataFileRunTest, RunsTheConverterAndParsesItsFile) {
   EXPECT_EQ(contents_.text.header_lines[9], "");
   EXPECT_EQ(contents_.text.mapper.atom_items.size(), 2u);
   EXPECT_EQ(contents_.text.mapper.atom_items.at(2).type_name, "hc");
-  EXPECT_THAT(log(), HasSubstr("info|struct2data generate `" + args_.intermediate_fpath + "` successfully\n"
-                               "info|struct2data intermediate data produced at '" + args_.intermediate_fpath + "'\n"
-                               "info|struct2data data parsed; formatted output ready for '" + args_.output_fpath +
-                               "'\n"));
+  EXPECT_THAT(log(), HasSubstr("info|struct2data generate `" + args_.intermediate_fpath +
+                               "` successfully\n"
+                               "info|struct2data intermediate data produced at '" +
+                               args_.intermediate_fpath +
+                               "'\n"
+                               "info|struct2data data parsed; formatted output ready for '" +
+                               args_.output_fpath + "'\n"));
 }
 
 // The formatted text of every part, parsed again, gives back the converter's
@@ -292,7 +302,8 @@ TEST_F(GenerateDataFileRunTest, FormattedTextOfAConverterRunParsesBackToTheSameP
     const auto status = analyzer::generateDataFileRun(args_, contents_);
     ASSERT_TRUE(status.ok()) << status.to_string();
 
-    writeText(dir_ / "formatted.data", contents_.generateFormattedText(toolstest::allParts(analyzer::GenerateAtomStyle::Full)));
+    writeText(dir_ / "formatted.data",
+              contents_.generateFormattedText(toolstest::allParts(analyzer::GenerateAtomStyle::Full)));
     const GenerateDataContents again = parsed(dir_ / "formatted.data");
     EXPECT_EQ(again.text.header_lines, contents_.text.header_lines);
     for (int type = 0; type < 12; ++type) {
@@ -327,14 +338,18 @@ TEST_F(GenerateDataFileRunTest, RefusedArgumentsDoNotStartTheConverter) {
        "Initialize generate data args failed"},
       {"empty input", [](auto& a) { a.input_fpath.clear(); }, AnalyzerError_t::NoExpectedError,
        "Initialize generate data args failed"},
-      {"parent folder", [](auto& a) { a.force_filed = "../frc_files/cvff_test"; }, AnalyzerError_t::InvalidFilePath,
+      {"parent folder", [](auto& a) { a.force_filed = "../frc_files/cvff_test"; },
+       AnalyzerError_t::InvalidFilePath,
        "The force filed `../frc_files/cvff_test` is not a file name in the force filed folder"},
       {"absolute path", [](auto& a) { a.force_filed = "/etc/passwd"; }, AnalyzerError_t::InvalidFilePath,
        "The force filed `/etc/passwd` is not a file name in the force filed folder"},
       {"dot dot", [](auto& a) { a.force_filed = ".."; }, AnalyzerError_t::InvalidFilePath,
        "The force filed `..` is not a file name in the force filed folder"},
-      {"short shift", [](auto& a) { a.shift = {1.0f, 2.0f}; }, AnalyzerError_t::InvalidValue,
-       "The shift of generate data args needs 3 values, it has 2"},
+      {"short shift",
+       [](auto& a) {
+         a.shift = {1.0f, 2.0f};
+       },
+       AnalyzerError_t::InvalidValue, "The shift of generate data args needs 3 values, it has 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -361,8 +376,9 @@ TEST_F(GenerateDataFileRunTest, AFailingConverterGivesCode16) {
   EXPECT_EQ(status.code(), AnalyzerError_t::GenerateStruct2dataDataFailed);
   EXPECT_EQ(status.message(), "Call struct2data to generate data file failed");
   EXPECT_EQ(contents_.text.header_lines[0], "earlier");
-  EXPECT_EQ(log(), "error|Failed: , return\n"
-                   "error|Check failed, return [16] Call struct2data to generate data file failed\n");
+  EXPECT_EQ(log(),
+            "error|Failed: , return\n"
+            "error|Check failed, return [16] Call struct2data to generate data file failed\n");
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(GenerateDataArgsTest, InitializeDerivesTheIntermediatePathsFromTheOutputPat
 }
 
 TEST(GenerateDataArgsTest, InitializeWithoutInputOrOutputChangesNothing) {
-  for (const auto& [input, output] : {std::pair<std::string, std::string>{"", "/w/mol.data"}, {"/w/mol", ""}}) {
+  for (const auto& [input, output] :
+       {std::pair<std::string, std::string>{"", "/w/mol.data"}, {"/w/mol", ""}}) {
     GenerateDataArgs args;
     args.input_fpath = input;
     args.output_fpath = output;
@@ -87,7 +88,8 @@ TEST(GenerateDataArgsTest, ForceFieldsAreTheSortedFrcStemsOfTheFolder) {
 TEST(CheckEnableTest, OnlyAPartMappedToTrueIsEnabled) {
   analyzer::GenerateFormattedTextArgs args;
   EXPECT_EQ(args.style, analyzer::GenerateAtomStyle::Full);
-  for (int type = 0; type < 12; ++type) EXPECT_FALSE(analyzer::checkEnable(args, GenerateDataContentType(type)));
+  for (int type = 0; type < 12; ++type)
+    EXPECT_FALSE(analyzer::checkEnable(args, GenerateDataContentType(type)));
   args.enables = {{GenerateDataContentType::Atoms, true}, {GenerateDataContentType::Bonds, false}};
   EXPECT_TRUE(analyzer::checkEnable(args, GenerateDataContentType::Atoms));
   EXPECT_FALSE(analyzer::checkEnable(args, GenerateDataContentType::Bonds));
@@ -122,7 +124,8 @@ TEST(GenerateDataContentsTest, DefaultRecordIsEmptyAndNamesAreFixed) {
   for (const auto& lines : contents.text.section_lines) EXPECT_THAT(lines, IsEmpty());
   EXPECT_THAT(contents.text.mapper.merged_items, IsEmpty());
   EXPECT_EQ(contents.text.str(), "Not-Implementation");
-  EXPECT_THAT(analyzer::GenerateDataContents::NAMES, ElementsAre("Pairs", "Bonds", "Angles", "Dihedrals", "Impropers"));
+  EXPECT_THAT(analyzer::GenerateDataContents::NAMES,
+              ElementsAre("Pairs", "Bonds", "Angles", "Dihedrals", "Impropers"));
 }
 
 }  // namespace

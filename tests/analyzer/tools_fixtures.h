@@ -16,7 +16,9 @@ namespace toolstest {
 
 namespace fs = std::filesystem;
 
-inline std::string fixture(const std::string& name) { return std::string(NIVAREL_TEST_DATA) + "/tools_data/" + name; }
+inline std::string fixture(const std::string& name) {
+  return std::string(NIVAREL_TEST_DATA) + "/tools_data/" + name;
+}
 
 inline std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -178,7 +178,7 @@ Status Outline::loadOutlineContext(bool withFiles) {
 }
 
 Status Outline::checkProjectCompleted() {
-  ANALYZER_CHECK(loadOutlineContext(false));
+  ANALYZER_CHECK_TEXT("loadOutlineContext()", loadOutlineContext(false));
   const auto& simulator = *Singleton<Simulator>::instance();
   const std::string& resultDir = simulator.fileContainer.resultDir;
   const std::string path = simulator.fileContainer.projectPath();

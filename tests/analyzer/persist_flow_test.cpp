@@ -136,6 +136,18 @@ TEST_F(PersistFlowTest, FailedPreRunDumpFailsThePostRunAndLeavesTheOutlineIncomp
   EXPECT_EQ(AnalyzerPreopening().code(), AnalyzerError_t::ProjectIncomplete);
 }
 
+TEST_F(PersistFlowTest, FailedTableTasksAreAllWaitedForAndTheFirstQueuedIsReturned) {
+  std::filesystem::create_directories(results_ + "/mass/mass.dp/x");
+  std::filesystem::create_directories(results_ + "/molecules/numbers.dp/x");
+  std::vector<float> progress;
+  const analyzer::Status status = saveProject(&progress);
+  EXPECT_EQ(status.code(), AnalyzerError_t::FileOpenFailed);
+  EXPECT_EQ(status.message(), "Open database " + results_ + "/molecules/numbers.dp failed");
+  EXPECT_EQ(progress, (std::vector<float>{0.2f, 0.4f, 0.6f, 0.8f, 1.0f}));
+  EXPECT_EQ(readBytes(outline()).find("<dump>"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(results_ + "/dump/context.dp"));
+}
+
 TEST_F(PersistFlowTest, DamagedResultFileFailsTheOpenWithItsPath) {
   ASSERT_TRUE(saveProject().ok());
   persist_test::writeBytes(results_ + "/dump/context.dp", std::string("\x12\x09\x0a", 3));

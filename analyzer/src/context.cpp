@@ -47,7 +47,7 @@ Status writeFailure(const PbFileOutcome& outcome, std::string_view file, const s
     case PbFileResult::TooLarge:
       return failed(Status::failure(AnalyzerError_t::SerializePbFileFailed,
                                     "Serialize {} `{}` failed: {} bytes exceed the {}-byte limit of one protobuf message",
-                                    file, path, outcome.bytes, kMaxPbMessageBytes));
+                                    file, path, outcome.bytes, pbMessageLimit()));
     default:
       return failed(Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize {} `{}` failed", file, path));
   }

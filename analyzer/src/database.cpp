@@ -66,7 +66,7 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
       return failed(Status::failure(AnalyzerError_t::SerializePbFileFailed,
                                     "Serialize database {} failed: {} bytes exceed the {}-byte limit of one protobuf "
                                     "message",
-                                    path, outcome.bytes, kMaxPbMessageBytes));
+                                    path, outcome.bytes, pbMessageLimit()));
     default:
       return failed(Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize database {} failed", path));
   }

@@ -34,6 +34,11 @@ PbFileOutcome serializeTo(const google::protobuf::MessageLite& message, const st
 
 }  // namespace
 
+std::size_t& pbMessageLimit() {
+  static std::size_t limit = kMaxPbMessageBytes;
+  return limit;
+}
+
 PbFileOutcome writePbFile(const google::protobuf::MessageLite& message, const std::string& path, std::size_t limit) {
   StagedFile staged(path);
   PbFileOutcome outcome = serializeTo(message, staged.stagingPath(), std::ios::trunc, limit);

@@ -188,6 +188,23 @@ TEST_F(ContextTest, TooLargeMessageIsRefusedWithoutTouchingTheFile) {
             1);
 }
 
+TEST_F(ContextTest, RunTooLargeForOneMessageFailsWithSerializeAndSaysSo) {
+  auto& molecules = ResultsManager::instance()->molecules;
+  for (uint32_t i = 0; i < 50; ++i) molecules.emplace_back()->append(std::make_shared<analyzer::Mol>(i, "C6H10O5"));
+  ASSERT_TRUE(Context::dumpContext().ok());
+  const std::string good = readBytes(contextPath());
+  auto& limit = analyzer::internal::pbMessageLimit();
+  const std::size_t saved = limit;
+  limit = 100;
+  const analyzer::Status status = Context::dumpContext();
+  limit = saved;
+  EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
+  EXPECT_EQ(status.message(), fmt::format("Serialize context.dp `{}` failed: {} bytes exceed the {}-byte limit of one "
+                                          "protobuf message",
+                                          contextPath(), good.size(), 100));
+  EXPECT_EQ(readBytes(contextPath()), good);
+}
+
 TEST_F(ContextTest, SpeciesContextRoundTripsStepsIdsAndFormulas) {
   auto& simulator = *Simulator::instance();
   for (uint32_t value : {0u, 10u, 20u}) simulator.timesteps.emplace_back(value);

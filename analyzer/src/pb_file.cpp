@@ -39,14 +39,16 @@ std::size_t& pbMessageLimit() {
   return limit;
 }
 
-PbFileOutcome writePbFile(const google::protobuf::MessageLite& message, const std::string& path, std::size_t limit) {
+PbFileOutcome writePbFile(const google::protobuf::MessageLite& message, const std::string& path,
+                          std::size_t limit) {
   StagedFile staged(path);
   PbFileOutcome outcome = serializeTo(message, staged.stagingPath(), std::ios::trunc, limit);
   if (outcome.result == PbFileResult::Ok && !staged.commit()) outcome.result = PbFileResult::OpenFailed;
   return outcome;
 }
 
-PbFileOutcome appendPbFile(const google::protobuf::MessageLite& message, const std::string& path, std::size_t limit) {
+PbFileOutcome appendPbFile(const google::protobuf::MessageLite& message, const std::string& path,
+                           std::size_t limit) {
   return serializeTo(message, path, std::ios::app, limit);
 }
 

@@ -101,8 +101,10 @@ TEST_F(PersistFlowTest, SavedProjectOpensIntoTheSameState) {
   EXPECT_EQ(simulator.atomsContainer.idToType.size(), 2u);
   EXPECT_EQ(Options::instance()->userAtoms.size(), 2u);
   EXPECT_EQ(ResultsManager::instance()->molecules.size(), 2u);
-  EXPECT_EQ(TableResults::instance()->molecules.table->rows, (std::vector<std::vector<uint32_t>>{{1, 0}, {0, 1}}));
-  EXPECT_EQ(TableResults::instance()->mass.table->rows, (std::vector<std::vector<float>>{{16.04f}, {2.016f}}));
+  EXPECT_EQ(TableResults::instance()->molecules.table->rows,
+            (std::vector<std::vector<uint32_t>>{{1, 0}, {0, 1}}));
+  EXPECT_EQ(TableResults::instance()->mass.table->rows,
+            (std::vector<std::vector<float>>{{16.04f}, {2.016f}}));
 }
 
 TEST_F(PersistFlowTest, OpeningTwiceDoesNotDuplicateTheLoadedState) {

@@ -34,12 +34,12 @@ struct PbFileOutcome {
 };
 
 // Replaces the file at `path` by the serialised message, refused as TooLarge above `limit` bytes.
-ANALYZER_EXPORT PbFileOutcome writePbFile(const google::protobuf::MessageLite& message, const std::string& path,
-                                          std::size_t limit = pbMessageLimit());
+ANALYZER_EXPORT PbFileOutcome writePbFile(const google::protobuf::MessageLite& message,
+                                          const std::string& path, std::size_t limit = pbMessageLimit());
 
 // Appends the serialised message to the file at `path` (created when missing).
-ANALYZER_EXPORT PbFileOutcome appendPbFile(const google::protobuf::MessageLite& message, const std::string& path,
-                                           std::size_t limit = pbMessageLimit());
+ANALYZER_EXPORT PbFileOutcome appendPbFile(const google::protobuf::MessageLite& message,
+                                           const std::string& path, std::size_t limit = pbMessageLimit());
 
 // Parses the whole file at `path` into `message` (which is cleared first).
 ANALYZER_EXPORT PbFileOutcome readPbFile(google::protobuf::MessageLite& message, const std::string& path);

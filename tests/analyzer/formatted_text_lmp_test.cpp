@@ -20,8 +20,8 @@ using Type = analyzer::GenerateDataContentType;
 using ::testing::HasSubstr;
 using toolstest::fixture;
 using toolstest::parsed;
-using toolstest::readText;
-using toolstest::writeText;
+using toolstest::readBytes;
+using toolstest::writeBytes;
 
 const std::string kClassOneStyles =
     "pair_style lj/cut/coul/long 10.0\n"
@@ -39,14 +39,14 @@ struct LmpRun {
 LmpRun readData(const std::string& name, const std::string& text, const std::string& atomStyle,
                 const std::string& styles) {
   toolstest::TempDir dir("lmp_" + name);
-  writeText(dir / "formatted.data", text);
-  writeText(dir / "in.read",
+  writeBytes(dir / "formatted.data", text);
+  writeBytes(dir / "in.read",
             "units real\natom_style " + atomStyle + "\n" + styles + "read_data formatted.data\n");
   const std::string command = "cd '" + dir.path().string() + "' && '" + NIVAREL_LMP +
                               "' -in in.read -log none -nocite -screen screen.txt > /dev/null 2>&1";
   LmpRun run;
   run.rc = std::system(command.c_str());
-  run.screen = readText(dir / "screen.txt");
+  run.screen = readBytes(dir / "screen.txt");
   return run;
 }
 

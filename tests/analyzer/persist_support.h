@@ -9,7 +9,7 @@
 #include "analyzer/results.h"
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
-#include "persist_files.h"
+#include "test_files.h"
 
 namespace persist_test {
 

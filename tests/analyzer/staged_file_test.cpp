@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "persist_files.h"
+#include "test_files.h"
 
 using analyzer::internal::StagedFile;
-using persist_test::readBytes;
-using persist_test::writeBytes;
+using test_files::readBytes;
+using test_files::writeBytes;
 
 namespace {
 
@@ -19,42 +19,42 @@ std::size_t entries(const std::string& dir) {
 }
 
 TEST(StagedFileTest, CommitReplacesTheTarget) {
-  persist_test::TempDir dir;
+  test_files::TempDir dir;
   writeBytes(dir / "table.dp", "old");
   {
     StagedFile staged(dir / "table.dp");
-    EXPECT_EQ(std::filesystem::path(staged.stagingPath()).parent_path(), std::filesystem::path(dir.path()));
+    EXPECT_EQ(std::filesystem::path(staged.stagingPath()).parent_path(), dir.path());
     writeBytes(staged.stagingPath(), "new");
     EXPECT_EQ(readBytes(dir / "table.dp"), "old");
     EXPECT_TRUE(staged.commit());
   }
   EXPECT_EQ(readBytes(dir / "table.dp"), "new");
-  EXPECT_EQ(entries(dir.path()), 1u);
+  EXPECT_EQ(entries(dir.path().string()), 1u);
 }
 
 TEST(StagedFileTest, AnUnfinishedWriteLeavesTheTargetAndNoStagingFile) {
-  persist_test::TempDir dir;
+  test_files::TempDir dir;
   writeBytes(dir / "table.dp", "old");
   {
     StagedFile staged(dir / "table.dp");
     writeBytes(staged.stagingPath(), "half");
   }
   EXPECT_EQ(readBytes(dir / "table.dp"), "old");
-  EXPECT_EQ(entries(dir.path()), 1u);
+  EXPECT_EQ(entries(dir.path().string()), 1u);
 }
 
 TEST(StagedFileTest, CommitOverAFolderFailsAndCleansUp) {
-  persist_test::TempDir dir;
+  test_files::TempDir dir;
   std::filesystem::create_directories(dir / "table.dp/inside");
   StagedFile staged(dir / "table.dp");
   writeBytes(staged.stagingPath(), "new");
   EXPECT_FALSE(staged.commit());
   EXPECT_TRUE(std::filesystem::is_directory(dir / "table.dp"));
-  EXPECT_EQ(entries(dir.path()), 1u);
+  EXPECT_EQ(entries(dir.path().string()), 1u);
 }
 
 TEST(StagedFileTest, TwoWritersOfOneTargetStageApart) {
-  persist_test::TempDir dir;
+  test_files::TempDir dir;
   StagedFile first(dir / "a.csv");
   StagedFile second(dir / "a.csv");
   EXPECT_NE(first.stagingPath(), second.stagingPath());

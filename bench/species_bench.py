@@ -278,14 +278,19 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
         s = r["stages"].get(n)
         return s[2][key][0] if s and key in s[2] else None
 
+    def teardown(r):
+        s = r["stages"].get(top)
+        return s[0] - sum(v[0] for v in s[2].values()) if s else None
+
     lines += ["## Times (seconds)", "",
               "Engine stages from `bench_species_stages` (species = species processing with its tables, "
-              f"post = post-processing with the dumps); end to end = `nivarel-analyzer --cpu {top}`.", "",
+              f"post = post-processing with the dumps, exit = process wall time past the stages: start-up and "
+              f"freeing the state at exit); end to end = `nivarel-analyzer --cpu {top}`.", "",
               table(["file", "wc -l", "Python"] + ["init scan"] + [f"species {n}w" for n in cpus] +
-                    [f"post {top}w", f"end to end {top}w", "open"],
+                    [f"post {top}w", f"exit {top}w", f"end to end {top}w", "open"],
                     [[r["name"], fmt(r["wc"][0], 3), fmt(r["python"][0]), fmt(stage(r, top, "initialize"), 3)] +
                      [fmt(stage(r, n, "species"), 3) for n in cpus] +
-                     [fmt(stage(r, top, "postprocessing"), 3), fmt(r.get("e2e", (None,))[0], 3),
+                     [fmt(stage(r, top, "postprocessing"), 3), fmt(teardown(r), 3), fmt(r.get("e2e", (None,))[0], 3),
                       fmt(r.get("open", (None,))[0], 3)]
                      for r in results]), ""]
 

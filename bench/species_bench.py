@@ -165,6 +165,7 @@ def main():
         if name not in sizes:
             continue
         path, stats = generate(gen, args.out, name, gen_args)
+        load_before = os.getloadavg()[0]
         st = dict(kv.split("=", 1) for kv in re.findall(r"(\S+=\S+)", stats))
         r = {
             "name": name,
@@ -233,6 +234,7 @@ def main():
                     opens.append((stage_lines(out)["opening"][0], peak))
                 r["open"] = best(opens)
         fresh()
+        r["load"] = (load_before, os.getloadavg()[0])
         results.append(r)
 
     report = render(results, cpus, top, cores, pin, have_stages, have_driver)
@@ -268,10 +270,13 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
     for r in results:
         if "skipped" in r:
             lines += [f"{r['name']}: {r['skipped']}.", ""]
-    lines += ["## Inputs", "", table(
-        ["file", "MB", "blocks", "molecules", "species / block", "distinct formulas", "saved project MB"],
+    lines += ["## Inputs", "",
+              "Load = the machine's 1-minute load average before and after the file's runs (other work on the "
+              "machine competes for the pinned cores and makes the times noisier).", "", table(
+        ["file", "MB", "blocks", "molecules", "species / block", "distinct formulas", "saved project MB", "load"],
         [[r["name"], fmt(r["bytes"] / 1e6), str(r["blocks"]), f"{r['molecules']:,}", fmt(r["species"]),
-          str(r["distinct"]), fmt(r["project_bytes"] / 1e6) if "project_bytes" in r else "n/a"]
+          str(r["distinct"]), fmt(r["project_bytes"] / 1e6) if "project_bytes" in r else "n/a",
+          f"{r['load'][0]:.0f} / {r['load'][1]:.0f}"]
          for r in results]), ""]
 
     def stage(r, n, key):

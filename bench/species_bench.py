@@ -82,8 +82,8 @@ def stage_lines(text):
     stages = {}
     for line in text.splitlines():
         f = line.split()
-        if len(f) == 5 and f[0] == "stage":
-            stages[f[1]] = (float(f[2]), int(f[3]), int(f[4]))
+        if len(f) == 6 and f[0] == "stage":
+            stages[f[1]] = (float(f[2]), int(f[3]), int(f[4]), float(f[5]))
     return stages
 
 
@@ -279,6 +279,10 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
           f"{r['load'][0]:.0f} / {r['load'][1]:.0f}"]
          for r in results]), ""]
 
+    def cpu(r, n):
+        s = r["stages"].get(n)
+        return s[2]["species"][3] if s and "species" in s[2] else None
+
     def stage(r, n, key):
         s = r["stages"].get(n)
         return s[2][key][0] if s and key in s[2] else None
@@ -307,10 +311,12 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
 
     lines += ["## Ratios", "", table(
         ["file", f"species {top}w / wc -l", f"end to end {top}w / wc -l", "Python / end to end",
-         f"speed-up 1w to {top}w", f"species {top}w µs per block", "per block vs small", "end to end MB/s"],
+         f"speed-up 1w to {top}w", f"cores busy in species {top}w", f"species {top}w µs per block",
+         "per block vs small", "end to end MB/s"],
         [[r["name"], fmt(ratio(stage(r, top, "species"), r["wc"][0])), fmt(ratio(r.get("e2e", (None,))[0], r["wc"][0])),
           fmt(ratio(r["python"][0], r.get("e2e", (None,))[0])),
-          fmt(ratio(stage(r, 1, "species"), stage(r, top, "species"))), fmt(per_block(r)),
+          fmt(ratio(stage(r, 1, "species"), stage(r, top, "species"))), fmt(ratio(cpu(r, top), stage(r, top, "species"))),
+          fmt(per_block(r)),
           fmt(ratio(per_block(r), per_block(small))),
           fmt(ratio(r["bytes"] / 1e6, r.get("e2e", (None,))[0]))]
          for r in results]), ""]

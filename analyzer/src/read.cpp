@@ -23,6 +23,10 @@ namespace analyzer::internal {
 
 namespace {
 
+// The most atoms a species project may hold. A first block that claims more is
+// damaged or beyond what the engine can hold in memory; its registry is not built.
+constexpr uint64_t kMaxSpeciesAtoms = 10'000'000;
+
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -113,7 +117,7 @@ Status scanSpeciesFile(const std::string& path) {
         Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line:\n{}", fmt::join(header, " ")));
   }
 
-  // Totals per element in byte order of the symbols; every atom needs an id of 32 bits.
+  // Totals per element in byte order of the symbols, at most kMaxSpeciesAtoms in all.
   std::map<std::string, uint64_t> totals;
   uint64_t allAtoms = 0;
   for (std::size_t j = 3; j < header.size(); ++j) {
@@ -147,7 +151,7 @@ Status scanSpeciesFile(const std::string& path) {
       const uint64_t atomsOfColumn = static_cast<uint64_t>(count) * *molecules;
       totals[symbol] += atomsOfColumn;
       allAtoms += atomsOfColumn;
-      if (allAtoms > std::numeric_limits<uint32_t>::max()) {
+      if (allAtoms > kMaxSpeciesAtoms) {
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
                                       "Too many atoms at species `{}` (block 1, column {}) in file `{}`",
                                       formula, j + 1, path));

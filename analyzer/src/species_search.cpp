@@ -124,11 +124,21 @@ Status SpeciesSearch::parseContext() {
   }
   result->timestep = static_cast<std::uint32_t>(found->second);
 
+  // Every molecule holds an atom: a block that counts more molecules than the
+  // project has atoms is damaged, and its molecules are not made.
+  const std::size_t projectAtoms = Singleton<Simulator>::instance()->atomsContainer.idToType.size();
+  std::uint64_t molecules = 0;
   for (std::size_t i = 3; i < header.size(); ++i) {
     const std::optional<std::uint32_t> count = parseSpeciesUInt32(numbers[i]);
     if (!count) {
       ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, mol number {} must be an integer",
                                     numberLine, numbers[i]));
+    }
+    molecules += *count;
+    if (molecules > projectAtoms) {
+      ANALYZER_FAIL(Status::failure(
+          kInvalid, "Timestep {}: the block counts {} or more molecules, more than the {} atoms of the project\n{}\n{}",
+          *timestep, molecules, projectAtoms, headerLine, numberLine));
     }
     std::string key = Mol::canonicalize(std::string(header[i]));
     auto& group = result->groups[key];

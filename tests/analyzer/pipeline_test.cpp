@@ -213,3 +213,25 @@ TEST(ConsumerThreadPoolTest, AnExceptionOfTheConsumerArrivesThroughItsFuture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConsumerThreadPoolTest, ARefusedSubmissionReachesTheCollectorAsAnException) {
+  CountingProducer producer(3, 2);
+  std::thread producerThread([&] { producer.start(); });
+  Pool pool(1, 1, &producer);
+  pool.shutdown();
+  pool.start();
+  auto entry = pool.takeResult();
+  ASSERT_TRUE(entry);
+  try {
+    entry->get();
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "submit on stopped ThreadPool");
+  }
+  pool.stopPipeline();
+  producerThread.join();
+}
+
+}  // namespace

@@ -9,9 +9,27 @@
 #include <string>
 #include <string_view>
 
+namespace exception_detail {
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+// For compilers whose standard library lacks std::source_location (clang 14 with libstdc++, the fuzz build).
+struct SourceLocation {
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(), int line = __builtin_LINE()) noexcept {
+    return SourceLocation{file, line};
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr unsigned line() const noexcept { return static_cast<unsigned>(line_); }
+  const char* file_ = "";
+  int line_ = 0;
+};
+#endif
+}  // namespace exception_detail
+
 class Exception : public std::exception {
  public:
-  explicit Exception(std::string_view message, std::source_location location = std::source_location::current()) {
+  explicit Exception(std::string_view message,
+                     exception_detail::SourceLocation location = exception_detail::SourceLocation::current()) {
     const char* file = location.file_name() ? location.file_name() : "";
     const int length = std::snprintf(buffer_, sizeof(buffer_), "[%s:%d] %.*s", file,
                                      static_cast<int>(location.line()), static_cast<int>(message.size()),

@@ -160,7 +160,8 @@ def main():
     sizes = args.sizes.split(",")
 
     results = []
-    per_molecule = 330.0  # bytes the engine holds per molecule, until measured
+    held_pm = 330.0  # bytes the engine holds per molecule after species processing, until measured
+    peak_pm = 600.0  # peak bytes per molecule of a whole run, until measured
     for name, gen_args, repeat in DATASETS:
         if name not in sizes:
             continue
@@ -194,27 +195,33 @@ def main():
             if os.path.exists(results_dir + ".nvk"):
                 os.remove(results_dir + ".nvk")
 
-        # The engine holds every molecule; estimated from what it needed per molecule so far.
-        need = int(r["molecules"] * per_molecule * 1.25) + (1 << 29)
-        engine_ok = memory_allows(need)
+        # The engine holds every molecule: the memory a run needs is estimated from the files before.
+        full_need = int(r["molecules"] * peak_pm * 1.15) + (1 << 29)
+        species_need = int(r["molecules"] * held_pm * 1.15) + (1 << 29)
+        engine_ok = memory_allows(full_need)
+        species_only = not engine_ok and memory_allows(species_need)
         if not engine_ok:
-            r["skipped"] = f"engine runs skipped: about {need / 2**30:.1f} GiB needed, {available_bytes() / 2**30:.1f} GiB available"
+            r["skipped"] = (f"a whole run needs about {full_need / 2**30:.1f} GiB, "
+                            f"{available_bytes() / 2**30:.1f} GiB are available: "
+                            + ("species processing timed alone, nothing saved or opened" if species_only
+                               else "engine runs skipped"))
             log(f"[{name}] {r['skipped']}")
-        if have_stages and engine_ok:
+        if have_stages and (engine_ok or species_only):
             for n in cpus:
                 log(f"[{name}] engine stages, {n} workers")
                 attempts = []
                 for _ in range(repeat):
                     fresh()
                     wall, peak, out = timed_run(
-                        [stages_bin, "run", "--specs", path, "--results", results_dir, "--atoms", "C", "H", "O",
-                         "--cpu", str(n)], pin, stdout=subprocess.PIPE)
+                        [stages_bin, "run" if engine_ok else "species", "--specs", path, "--results", results_dir,
+                         "--atoms", "C", "H", "O", "--cpu", str(n)], pin, stdout=subprocess.PIPE)
                     attempts.append((wall, peak, stage_lines(out)))
+                    peak_pm = max(peak_pm, peak * 1024 / r["molecules"])
                 fastest = min(attempts, key=lambda a: a[2]["species"][0])
                 r["stages"][n] = fastest
-                if n == top and "species" in fastest[2] and "ready" in fastest[2]:
+                if "species" in fastest[2] and "ready" in fastest[2]:
                     grown = (fastest[2]["species"][1] - fastest[2]["ready"][1]) * 1024
-                    per_molecule = max(per_molecule, grown / r["molecules"])
+                    held_pm = max(held_pm, grown / r["molecules"])
         if have_driver and engine_ok:
             log(f"[{name}] end to end, {top} workers")
             e2e = []
@@ -223,6 +230,7 @@ def main():
                 e2e.append(timed_run([driver, "--specs", path, "--results", results_dir, "--atoms", "C", "H", "O",
                                       "--cpu", str(top)], pin))
             r["e2e"] = best(e2e)
+            peak_pm = max(peak_pm, r["e2e"][1] * 1024 / r["molecules"])
             r["project_bytes"] = sum(
                 os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(results_dir) for f in fs)
             if have_stages:
@@ -269,7 +277,7 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
 
     for r in results:
         if "skipped" in r:
-            lines += [f"{r['name']}: {r['skipped']}.", ""]
+            lines += [f"**{r['name']}**: {r['skipped']}.", ""]
     lines += ["## Inputs", "",
               "Load = the machine's 1-minute load average before and after the file's runs (other work on the "
               "machine competes for the pinned cores and makes the times noisier).", "", table(

@@ -4,6 +4,10 @@
 #include "analyzer/extract_param_qeq.h"
 #include "analyzer/generate_data_file.h"
 #include "analyzer/initialize.h"
+#include "analyzer/opening.h"
+#include "analyzer/outline.h"
+#include "analyzer/postprocessing.h"
+#include "analyzer/preprocessing.h"
 #include "analyzer/processing.h"
 #include "analyzer/reaxc_species.h"
 #include "tellog/tellog.h"
@@ -97,4 +101,34 @@ analyzer::Status AnalyzerGenerateDataFileRun(analyzer::GenerateDataArgs& args, a
 analyzer::Status AnalyzerExtractParamQeqFileRun(analyzer::ExtractParamQeqArgs& args,
                                                 analyzer::ExtractParamQeqContents& contents) {
   return analyzer::guardExport([&] { return analyzer::extractParamQeqRun(args, contents); });
+}
+
+// Persistence and the stages around the run
+
+analyzer::Status AnalyzerWriteOutlineFrameWork() {
+  return analyzer::guardExport([] { return analyzer::Outline::writeProjectFrameWork(); });
+}
+
+analyzer::Status AnalyzerWriteOutlineContents() {
+  return analyzer::guardExport([] { return analyzer::Outline::writeProjectContents(); });
+}
+
+analyzer::Status AnalyzerPreprocessing() {
+  return analyzer::guardExport([] { return analyzer::prevprocessing(); });
+}
+
+analyzer::Status AnalyzerPostprocessing() {
+  return analyzer::guardExport([] { return analyzer::postprocessing(analyzer::ProgressCallback{}); });
+}
+
+analyzer::Status AnalyzerPostprocessing(const analyzer::ProgressCallback& callback) {
+  return analyzer::guardExport([&] { return analyzer::postprocessing(callback); });
+}
+
+analyzer::Status AnalyzerPreopening() {
+  return analyzer::guardExport([] { return analyzer::preopening(); });
+}
+
+analyzer::Status AnalyzerOpening(const analyzer::ProgressCallback& callback) {
+  return analyzer::guardExport([&] { return analyzer::opening(callback); });
 }

@@ -86,3 +86,20 @@ ANALYZER_EXPORT analyzer::Status AnalyzerGenerateDataFileRun(analyzer::GenerateD
 // Runs the QEq tool: the parameters of the force-field file of `args` into `contents`.
 ANALYZER_EXPORT analyzer::Status AnalyzerExtractParamQeqFileRun(analyzer::ExtractParamQeqArgs& args,
                                                                 analyzer::ExtractParamQeqContents& contents);
+
+// Persistence and the stages around the run
+
+// Writes the outline skeleton of the current project.
+ANALYZER_EXPORT analyzer::Status AnalyzerWriteOutlineFrameWork();
+// Appends the input files and the stored result items to the outline.
+ANALYZER_EXPORT analyzer::Status AnalyzerWriteOutlineContents();
+// Queues the dumps of the simulator and the options; call right before the species stage.
+ANALYZER_EXPORT analyzer::Status AnalyzerPreprocessing();
+// Dumps the results and completes the outline, waiting for each dump in turn.
+ANALYZER_EXPORT analyzer::Status AnalyzerPostprocessing();
+// The same with progress reported per finished dump.
+ANALYZER_EXPORT analyzer::Status AnalyzerPostprocessing(const analyzer::ProgressCallback& callback);
+// Checks that the saved project the file container names is complete; sets the project type.
+ANALYZER_EXPORT analyzer::Status AnalyzerPreopening();
+// Loads that project into the engine's state, reporting progress per finished load.
+ANALYZER_EXPORT analyzer::Status AnalyzerOpening(const analyzer::ProgressCallback& callback);

@@ -1,0 +1,567 @@
+#include "analyzer/context.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "analyzer/mol.h"
+#include "analyzer/options.h"
+#include "analyzer/pb_file.h"
+#include "analyzer/project_type.h"
+#include "analyzer/reaction.h"
+#include "analyzer/results.h"
+#include "analyzer/results_file_container.h"
+#include "analyzer/simulator.h"
+#include "context.pb.h"
+#include "options.pb.h"
+#include "simulator.pb.h"
+#include "tellog/tellog.h"
+#include "utils/enum_io.hpp"
+
+namespace analyzer::internal {
+
+namespace {
+
+using MolStep = TimestepResult<TimestepMolResultTraits>;
+using RxnStep = TimestepResult<TimestepRxnResultTraits>;
+using IdMap = std::unordered_map<uint32_t, Mol*>;
+
+const std::string& simulatorPath() { return Singleton<ResultsFileContainer>::instance()->dump.simulator; }
+const std::string& optionsPath() { return Singleton<ResultsFileContainer>::instance()->dump.options; }
+const std::string& contextPath() { return Singleton<ResultsFileContainer>::instance()->dump.context; }
+
+Status failed(Status status) {
+  LOG_ERROR("Check failed, return {}", status);
+  return status;
+}
+
+// The status of a failed write of `file` ("simulator.dp", ...) at `path`.
+Status writeFailure(const PbFileOutcome& outcome, std::string_view file, const std::string& path) {
+  switch (outcome.result) {
+    case PbFileResult::OpenFailed:
+      return failed(Status::failure(AnalyzerError_t::FileOpenFailed, "Open {} `{}` failed", file, path));
+    case PbFileResult::TooLarge:
+      return failed(Status::failure(AnalyzerError_t::SerializePbFileFailed,
+                                    "Serialize {} `{}` failed: {} bytes exceed the {}-byte limit of one protobuf message",
+                                    file, path, outcome.bytes, kMaxPbMessageBytes));
+    default:
+      return failed(Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize {} `{}` failed", file, path));
+  }
+}
+
+// The status of a failed read of `file` at `path`.
+Status readFailure(const PbFileOutcome& outcome, std::string_view file, const std::string& path) {
+  switch (outcome.result) {
+    case PbFileResult::NotFound:
+      return failed(Status::failure(AnalyzerError_t::FileNotFound, "File {} `{}` not found", file, path));
+    case PbFileResult::OpenFailed:
+      return failed(Status::failure(AnalyzerError_t::FileOpenFailed, "Open {} `{}` failed", file, path));
+    default:
+      return failed(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse {} `{}` failed", file, path));
+  }
+}
+
+Status parseFailure(std::string_view file, const std::string& path, const std::string& why) {
+  return failed(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse {} `{}` failed: {}", file, path, why));
+}
+
+template <typename PbAtom>
+void atomToIpb(const atoms::Atom& atom, PbAtom* out) {
+  out->set_number(static_cast<int32_t>(atom.number));
+  out->set_symbol(atom.symbol);
+  out->set_mass(atom.mass);
+  out->set_name(atom.name);
+  for (int32_t component : atom.color) out->add_color(static_cast<float>(component));
+  out->set_radius(atom.radius);
+  out->set_valence_limit(atom.valenceLimit);
+}
+
+template <typename PbAtom>
+atoms::Atom atomFromIpb(const PbAtom& in) {
+  atoms::Atom atom;
+  atom.number = static_cast<uint32_t>(in.number());
+  atom.symbol = in.symbol();
+  atom.mass = in.mass();
+  atom.name = in.name();
+  atom.color.clear();
+  for (float component : in.color()) atom.color.push_back(static_cast<int32_t>(component));
+  atom.radius = in.radius();
+  atom.valenceLimit = in.valence_limit();
+  return atom;
+}
+
+ProjectType projectTypeFromName(const std::string& name) {
+  return EnumIO<ProjectType>::tryFrom(name).value_or(ProjectType::UnknownReaxc);
+}
+
+void rangeToIpb(const ContextBlockLayout::Range& range, ipb::Range* out) {
+  out->set_first(range.start);
+  out->set_last(range.stop);
+  out->set_value(range.step);
+}
+
+ContextBlockLayout::Range rangeFromIpb(const ipb::Range& in) {
+  ContextBlockLayout::Range range;
+  range.start = in.first();
+  range.stop = in.last();
+  range.step = in.value();
+  return range;
+}
+
+void parseMolsToIpb(const MolStep& step, ipb::TimestepMolResult* entry, ProjectType type) {
+  const auto& simulator = *Singleton<Simulator>::instance();
+  const bool withCoords = simulator.contextLayout.trajRange.start < simulator.contextLayout.trajRange.stop;
+  step.walk([&](Mol* mol) {
+    ipb::Molecule* molecule = entry->add_molecules();
+    molecule->set_mol_id(mol->id);
+    if (type == ProjectType::SpeciesReaxc) {
+      molecule->set_formula(std::string(mol->formula()));
+      return;
+    }
+    for (const auto& atom : mol->atoms) {
+      ipb::MAtom* matom = molecule->add_atoms();
+      matom->set_atom_id(atom->id);
+      if (withCoords && atom->position) {
+        ipb::Coordinate* coord = matom->mutable_coord();
+        coord->set_x(atom->position->x);
+        coord->set_y(atom->position->y);
+        coord->set_z(atom->position->z);
+      }
+    }
+    for (const auto& bond : mol->bonds) {
+      ipb::MBond* mbond = molecule->add_bonds();
+      mbond->set_atom1(bond->atom1 ? bond->atom1->id : 0);
+      mbond->set_atom2(bond->atom2 ? bond->atom2->id : 0);
+      mbond->set_order(bond->order);
+    }
+    for (const Mol* pred : mol->preds) molecule->add_pred_ids(pred->id);
+    for (const Mol* succ : mol->succs) molecule->add_succ_ids(succ->id);
+  });
+}
+
+void appendMol(MolStep& step, const std::shared_ptr<Mol>& mol) { step.append(mol); }
+
+// Fills `step` from `entry`; false (with `why`) when the entry names an atom the
+// Simulator does not know or a bond atom the molecule does not hold.
+bool parseMolsFromIpb(const ipb::TimestepMolResult& entry, MolStep& step, ProjectType type, std::string& why) {
+  for (const ipb::Molecule& molecule : entry.molecules()) {
+    if (type == ProjectType::SpeciesReaxc) {
+      appendMol(step, std::make_shared<Mol>(molecule.mol_id(), molecule.formula()));
+      continue;
+    }
+    auto mol = std::make_shared<Mol>(molecule.mol_id());
+    std::unordered_map<uint32_t, Atom*> local;
+    for (const ipb::MAtom& matom : molecule.atoms()) {
+      std::shared_ptr<Atom> atom;
+      try {
+        if (matom.has_coord()) {
+          const Point3D position{matom.coord().x(), matom.coord().y(), matom.coord().z()};
+          atom = std::make_shared<Atom>(matom.atom_id(), position);
+        } else {
+          atom = std::make_shared<Atom>(matom.atom_id());
+        }
+      } catch (const std::out_of_range&) {
+        why = fmt::format("molecule {} holds atom {}, which the simulator does not know", molecule.mol_id(),
+                          matom.atom_id());
+        return false;
+      }
+      Atom* kept = mol->addAtom(atom);
+      local.try_emplace(matom.atom_id(), kept);
+    }
+    for (const ipb::MBond& mbond : molecule.bonds()) {
+      const auto first = local.find(mbond.atom1());
+      const auto second = local.find(mbond.atom2());
+      if (first == local.end() || second == local.end()) {
+        why = fmt::format("molecule {} has a bond {}-{} between atoms it does not hold", molecule.mol_id(),
+                          mbond.atom1(), mbond.atom2());
+        return false;
+      }
+      auto bond = std::make_shared<Bond>();
+      bond->order = mbond.order();
+      mol->addBond(first->second, second->second, bond);
+    }
+    mol->editFinish();
+    appendMol(step, mol);
+  }
+  return true;
+}
+
+IdMap idMapOf(const MolStep& step) {
+  IdMap map;
+  step.walk([&](Mol* mol) { map.try_emplace(mol->id, mol); });
+  return map;
+}
+
+Mol* lookUp(const IdMap& map, uint32_t id) {
+  const auto found = map.find(id);
+  return found == map.end() ? nullptr : found->second;
+}
+
+bool processMolConns(const ipb::TimestepMolResult& entry, const IdMap* prev, const IdMap& current, const IdMap* next,
+                     std::string& why) {
+  if (!prev && !next) return true;
+  for (const ipb::Molecule& molecule : entry.molecules()) {
+    Mol* mol = lookUp(current, molecule.mol_id());
+    if (!mol) {
+      why = fmt::format("molecule {} is not in its step", molecule.mol_id());
+      return false;
+    }
+    if (prev) {
+      for (uint32_t id : molecule.pred_ids()) {
+        const Mol* pred = lookUp(*prev, id);
+        if (!pred) {
+          why = fmt::format("molecule {} names predecessor {}, which the previous step does not hold",
+                            molecule.mol_id(), id);
+          return false;
+        }
+        mol->addPred(pred);
+      }
+    }
+    if (next) {
+      for (uint32_t id : molecule.succ_ids()) {
+        const Mol* succ = lookUp(*next, id);
+        if (!succ) {
+          why = fmt::format("molecule {} names successor {}, which the next step does not hold", molecule.mol_id(),
+                            id);
+          return false;
+        }
+        mol->addSucc(succ);
+      }
+    }
+  }
+  return true;
+}
+
+bool parseRctsFromIpb(const ipb::TimestepRctResult& entry, RxnStep& step, const IdMap& current, const IdMap& next,
+                      std::string& why) {
+  for (const ipb::Reaction& stored : entry.reactions()) {
+    auto reaction = std::make_shared<Reaction>(stored.rxn_id());
+    for (uint32_t id : stored.reactant_ids()) {
+      const Mol* mol = lookUp(current, id);
+      if (!mol) {
+        why = fmt::format("reaction {} names reactant {}, which its step does not hold", stored.rxn_id(), id);
+        return false;
+      }
+      reaction->addReactant(mol);
+    }
+    for (uint32_t id : stored.product_ids()) {
+      const Mol* mol = lookUp(next, id);
+      if (!mol) {
+        why = fmt::format("reaction {} names product {}, which the next step does not hold", stored.rxn_id(), id);
+        return false;
+      }
+      reaction->addProduct(mol);
+    }
+    step.append(reaction);
+  }
+  return true;
+}
+
+// The bonds-based steps of `contexts`, linked to their neighbours, with the reaction steps.
+bool loadBondsSteps(const ipb::Contexts& contexts, std::vector<std::shared_ptr<MolStep>>& mols,
+                    std::vector<std::shared_ptr<RxnStep>>& rxns, std::string& why) {
+  const int n = contexts.mol_results_size();
+  std::vector<IdMap> maps;
+  maps.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    auto step = std::make_shared<MolStep>();
+    step->timestep = static_cast<uint32_t>(i);
+    if (!parseMolsFromIpb(contexts.mol_results(i), *step, ProjectType::BondsReaxc, why)) return false;
+    mols.push_back(step);
+    maps.push_back(idMapOf(*step));
+    if (i >= 1) {
+      const IdMap* prev = i >= 2 ? &maps[i - 2] : nullptr;
+      if (!processMolConns(contexts.mol_results(i - 1), prev, maps[i - 1], &maps[i], why)) return false;
+      auto rxn = std::make_shared<RxnStep>();
+      rxn->timestep = static_cast<uint32_t>(i - 1);
+      if (i - 1 < contexts.rct_results_size() &&
+          !parseRctsFromIpb(contexts.rct_results(i - 1), *rxn, maps[i - 1], maps[i], why))
+        return false;
+      rxns.push_back(rxn);
+    }
+  }
+  if (n >= 2 && !processMolConns(contexts.mol_results(n - 1), &maps[n - 2], maps[n - 1], nullptr, why)) return false;
+  return true;
+}
+
+}  // namespace
+
+Status Context::dumpSimulator() {
+  const std::string& path = simulatorPath();
+  const auto& simulator = *Singleton<Simulator>::instance();
+  ipb::Simulator message;
+
+  ipb::ProjectInfo* info = message.mutable_project_info();
+  info->set_project_name(simulator.projectInfo.name);
+  info->set_project_type(std::string(EnumIO<ProjectType>::str(simulator.projectType)));
+
+  const FileContainer& files = simulator.fileContainer;
+  ipb::FileContainer* container = message.mutable_file_container();
+  container->set_spec_fpath(files.paths[FileContainer::Species]);
+  container->set_bond_fpath(files.paths[FileContainer::Bonds]);
+  container->set_traj_fpath(files.paths[FileContainer::Trajs]);
+  container->set_image_fpath(files.paths[FileContainer::Image]);
+  container->set_result_dir(files.resultDir);
+
+  ipb::AtomsContainer* atomsContainer = message.mutable_atoms_container();
+  for (const auto& [id, type] : simulator.atomsContainer.idToType) {
+    ipb::Id2Type* entry = atomsContainer->add_id_types();
+    entry->set_atom_id(id);
+    entry->set_atom_type(type);
+  }
+  for (const auto& [type, atom] : simulator.atomsContainer.typeToAtom) {
+    ipb::Type2Atom* entry = atomsContainer->add_type_atoms();
+    entry->set_atom_type(type);
+    atomToIpb(*atom, entry->mutable_atom());
+  }
+
+  const CellBox& box = simulator.cellBox;
+  ipb::CellBox* cell = message.mutable_cell_box();
+  cell->set_xlo(static_cast<float>(box.xlo));
+  cell->set_xhi(static_cast<float>(box.xhi));
+  cell->set_ylo(static_cast<float>(box.ylo));
+  cell->set_yhi(static_cast<float>(box.yhi));
+  cell->set_zlo(static_cast<float>(box.zlo));
+  cell->set_zhi(static_cast<float>(box.zhi));
+
+  const ContextBlockLayout& layout = simulator.contextLayout;
+  ipb::ContextBlockLayout* storedLayout = message.mutable_context_layout();
+  rangeToIpb(layout.connRange, storedLayout->mutable_conn_range());
+  rangeToIpb(layout.trajRange, storedLayout->mutable_traj_range());
+  ipb::TrajLayout* traj = storedLayout->mutable_traj_layout();
+  traj->set_value1(layout.trajLayout.fields[0]);
+  traj->set_value2(layout.trajLayout.fields[1]);
+  traj->set_value3(layout.trajLayout.fields[2]);
+  traj->set_value4(layout.trajLayout.fields[3]);
+  traj->set_coord_style(static_cast<uint32_t>(layout.trajLayout.style));
+
+  for (uint32_t value : simulator.timesteps.values) message.add_timesteps(value);
+  message.mutable_reaxc_parameters()->set_value(simulator.reaxcParameters.value);
+
+  const PbFileOutcome outcome = writePbFile(message, path);
+  if (outcome.result != PbFileResult::Ok) return writeFailure(outcome, "simulator.dp", path);
+  LOG_INFO("Dump simulator.dp `{}` succeed", path);
+  return {};
+}
+
+Status Context::loadSimulator() {
+  const std::string& path = simulatorPath();
+  ipb::Simulator message;
+  const PbFileOutcome outcome = readPbFile(message, path);
+  if (outcome.result != PbFileResult::Ok) return readFailure(outcome, "simulator.dp", path);
+  // The engine's writer never leaves the file empty: an empty one is a cut-off write.
+  if (outcome.bytes == 0) return parseFailure("simulator.dp", path, "the file is empty");
+
+  const ipb::AtomsContainer& storedAtoms = message.atoms_container();
+  std::unordered_map<uint32_t, bool> knownTypes;
+  for (const ipb::Type2Atom& entry : storedAtoms.type_atoms()) knownTypes.emplace(entry.atom_type(), true);
+  for (const ipb::Id2Type& entry : storedAtoms.id_types()) {
+    if (!knownTypes.count(entry.atom_type()))
+      return parseFailure("simulator.dp", path,
+                          fmt::format("atom {} has type {}, which has no element record", entry.atom_id(),
+                                      entry.atom_type()));
+  }
+
+  auto& simulator = *Singleton<Simulator>::instance();
+  simulator.projectType = projectTypeFromName(message.project_info().project_type());
+  simulator.projectInfo.name = message.project_info().project_name();
+
+  const ipb::FileContainer& files = message.file_container();
+  FileContainer& container = simulator.fileContainer;
+  container.paths[FileContainer::Species] = files.spec_fpath();
+  container.paths[FileContainer::Bonds] = files.bond_fpath();
+  container.paths[FileContainer::Trajs] = files.traj_fpath();
+  container.paths[FileContainer::Image] = files.image_fpath();
+  container.resultDir = files.result_dir();
+
+  AtomsContainer& atomsContainer = simulator.atomsContainer;
+  for (const ipb::Type2Atom& entry : storedAtoms.type_atoms()) {
+    auto atom = std::make_shared<atoms::Atom>(atomFromIpb(entry.atom()));
+    atomsContainer.typeToAtom.try_emplace(entry.atom_type(), atom);
+    atomsContainer.symbolToIds.try_emplace(atom->symbol);
+  }
+  for (const ipb::Id2Type& entry : storedAtoms.id_types()) {
+    atomsContainer.idToType.try_emplace(entry.atom_id(), entry.atom_type());
+    const auto& atom = atomsContainer.typeToAtom.at(entry.atom_type());
+    atomsContainer.symbolToIds[atom->symbol].push_back(entry.atom_id());
+  }
+
+  const ipb::CellBox& cell = message.cell_box();
+  simulator.cellBox.xlo = cell.xlo();
+  simulator.cellBox.xhi = cell.xhi();
+  simulator.cellBox.ylo = cell.ylo();
+  simulator.cellBox.yhi = cell.yhi();
+  simulator.cellBox.zlo = cell.zlo();
+  simulator.cellBox.zhi = cell.zhi();
+
+  for (uint32_t value : message.timesteps()) simulator.timesteps.emplace_back(value);
+
+  simulator.reaxcParameters.value = message.reaxc_parameters().value();
+  const ipb::ContextBlockLayout& layout = message.context_layout();
+  simulator.contextLayout.connRange = rangeFromIpb(layout.conn_range());
+  simulator.contextLayout.trajRange = rangeFromIpb(layout.traj_range());
+  simulator.contextLayout.trajLayout.fields = {layout.traj_layout().value1(), layout.traj_layout().value2(),
+                                               layout.traj_layout().value3(), layout.traj_layout().value4()};
+  simulator.contextLayout.trajLayout.style =
+      static_cast<ContextBlockLayout::TrajStyle>(static_cast<uint8_t>(layout.traj_layout().coord_style()));
+
+  LOG_INFO("Load simulator.dp `{}` succeed", path);
+  return {};
+}
+
+Status Context::dumpOptions() {
+  const std::string& path = optionsPath();
+  const auto& options = *Singleton<Options>::instance();
+  ipb::Options message;
+  message.mutable_carbon_number()->set_liquid_start(options.phasePartition.liquidFrom);
+  message.mutable_carbon_number()->set_solid_start(options.phasePartition.solidFrom);
+  message.set_cpu_cores(options.cpuCores);
+  message.mutable_temperature()->set_initial(options.temperature.initial);
+  message.mutable_temperature()->set_terminal(options.temperature.terminal);
+  if (!options.timestepFilter.validIndices.empty()) {
+    ipb::Timestep* timestep = message.mutable_timestep();
+    for (uint32_t index : options.timestepFilter.validIndices) timestep->add_valid_indices(index);
+  }
+  if (!options.userAtoms.atoms.empty()) {
+    ipb::UserDefinedAtoms* userAtoms = message.mutable_user_atoms();
+    for (const auto& [type, atom] : options.userAtoms.atoms) {
+      userAtoms->add_atom_types(type);
+      atomToIpb(atom, userAtoms->add_atoms());
+    }
+  }
+  const PbFileOutcome outcome = writePbFile(message, path);
+  if (outcome.result != PbFileResult::Ok) return writeFailure(outcome, "options.dp", path);
+  LOG_INFO("Dump options.dp `{}` succeed", path);
+  return {};
+}
+
+Status Context::loadOptions() {
+  const std::string& path = optionsPath();
+  ipb::Options message;
+  const PbFileOutcome outcome = readPbFile(message, path);
+  if (outcome.result != PbFileResult::Ok) return readFailure(outcome, "options.dp", path);
+  if (outcome.bytes == 0) return parseFailure("options.dp", path, "the file is empty");
+
+  auto& options = *Singleton<Options>::instance();
+  options.cpuCores = message.cpu_cores() == 0 ? 1 : message.cpu_cores();
+  options.phasePartition.liquidFrom = message.carbon_number().liquid_start();
+  options.phasePartition.solidFrom = message.carbon_number().solid_start();
+  options.temperature.initial = message.temperature().initial();
+  options.temperature.terminal = message.temperature().terminal();
+  const auto& indices = message.timestep().valid_indices();
+  options.timestepFilter.assignValidIndices(std::vector<uint32_t>(indices.begin(), indices.end()));
+
+  options.userAtoms.clear();
+  const ipb::UserDefinedAtoms& userAtoms = message.user_atoms();
+  const int count = std::min(userAtoms.atom_types_size(), userAtoms.atoms_size());
+  for (int i = 0; i < count; ++i) options.userAtoms.try_emplace(userAtoms.atom_types(i), atomFromIpb(userAtoms.atoms(i)));
+
+  LOG_INFO("Load options.dp `{}` succeed", path);
+  return {};
+}
+
+Status Context::dumpContext() {
+  const std::string& path = contextPath();
+  const ProjectType type = Singleton<Simulator>::instance()->projectType;
+  const auto& results = *Singleton<ResultsManager>::instance();
+  ipb::Contexts message;
+  message.set_spare(static_cast<uint32_t>(type));
+  for (const auto& step : results.molecules) parseMolsToIpb(*step, message.add_mol_results(), type);
+  for (const auto& step : results.reactions) {
+    ipb::TimestepRctResult* entry = message.add_rct_results();
+    step->walk([&](Reaction* reaction) {
+      ipb::Reaction* stored = entry->add_reactions();
+      stored->set_rxn_id(reaction->id);
+      for (const Mol* product : reaction->products) stored->add_product_ids(product->id);
+      for (const Mol* reactant : reaction->reactants) stored->add_reactant_ids(reactant->id);
+    });
+  }
+  const PbFileOutcome outcome = writePbFile(message, path);
+  if (outcome.result != PbFileResult::Ok) return writeFailure(outcome, "context.dp", path);
+  LOG_INFO("Dump context.dp `{}` successfully", path);
+  return {};
+}
+
+Status Context::loadContext() {
+  const std::string& path = contextPath();
+  ipb::Contexts message;
+  const PbFileOutcome outcome = readPbFile(message, path);
+  if (outcome.result != PbFileResult::Ok) return readFailure(outcome, "context.dp", path);
+
+  const auto type = static_cast<ProjectType>(static_cast<uint8_t>(message.spare()));
+  std::vector<std::shared_ptr<MolStep>> mols;
+  std::vector<std::shared_ptr<RxnStep>> rxns;
+  std::string why;
+  if (type == ProjectType::SpeciesReaxc) {
+    // Processing keeps one step per timestep, so a count that differs means a cut-off file.
+    const std::size_t timesteps = Singleton<Simulator>::instance()->timesteps.size();
+    if (static_cast<std::size_t>(message.mol_results_size()) != timesteps)
+      return parseFailure("context.dp", path,
+                          fmt::format("it holds {} steps for {} timesteps", message.mol_results_size(), timesteps));
+    for (int i = 0; i < message.mol_results_size(); ++i) {
+      auto step = std::make_shared<MolStep>();
+      step->timestep = static_cast<uint32_t>(i);
+      parseMolsFromIpb(message.mol_results(i), *step, ProjectType::SpeciesReaxc, why);
+      mols.push_back(step);
+    }
+  } else if (type == ProjectType::BondsReaxc) {
+    if (!loadBondsSteps(message, mols, rxns, why)) return parseFailure("context.dp", path, why);
+  } else {
+    return failed(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse context.dp `{}` failed", path));
+  }
+
+  auto& results = *Singleton<ResultsManager>::instance();
+  for (auto& step : mols) results.molecules.push_back(std::move(step));
+  for (auto& step : rxns) results.reactions.push_back(std::move(step));
+  LOG_INFO("Load context.dp `{}` succeed", path);
+  return {};
+}
+
+Status Context::dumpOneStepContext(const TimestepResult<TimestepMolResultTraits>* step) {
+  const std::string& path = contextPath();
+  ipb::Contexts message;
+  if (step) parseMolsToIpb(*step, message.add_mol_results(), Singleton<Simulator>::instance()->projectType);
+  const PbFileOutcome outcome = appendPbFile(message, path);
+  if (outcome.result == PbFileResult::OpenFailed) {
+    Status status = Status::failure(AnalyzerError_t::FileOpenFailed, "Open ipbRcts file `{}` to dump pb failed", path);
+    LOG_ERROR("Failed: {}", status.message());
+    return status;
+  }
+  if (outcome.result != PbFileResult::Ok) {
+    Status status =
+        Status::failure(AnalyzerError_t::SerializePbFileFailed, "ipbRcts serialize to protobuf `{}` failed", path);
+    LOG_ERROR("Failed: {}", status.message());
+    return status;
+  }
+  return {};
+}
+
+Status Context::dump() {
+  if (Status status = dumpSimulator(); !status.ok()) {
+    LOG_ERROR("Check failed, return {}", "dumpSimulator()");
+    return status;
+  }
+  if (Status status = dumpOptions(); !status.ok()) {
+    LOG_ERROR("Check failed, return {}", "dumpOptions()");
+    return status;
+  }
+  return dumpContext();
+}
+
+Status Context::load() {
+  if (Status status = loadSimulator(); !status.ok()) {
+    LOG_ERROR("Check failed, return {}", "loadSimulator()");
+    return status;
+  }
+  if (Status status = loadOptions(); !status.ok()) {
+    LOG_ERROR("Check failed, return {}", "loadOptions()");
+    return status;
+  }
+  return loadContext();
+}
+
+}  // namespace analyzer::internal

@@ -1,0 +1,259 @@
+#include "analyzer/context.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "analyzer/mol.h"
+#include "analyzer/options.h"
+#include "analyzer/pb_file.h"
+#include "analyzer/results.h"
+#include "analyzer/results_file_container.h"
+#include "analyzer/simulator.h"
+#include "context.pb.h"
+#include "options.pb.h"
+#include "persist_support.h"
+#include "simulator.pb.h"
+
+using analyzer::Options;
+using analyzer::ResultsFileContainer;
+using analyzer::ResultsManager;
+using analyzer::Simulator;
+using analyzer::internal::Context;
+using persist_test::hexBytes;
+using persist_test::readBytes;
+using persist_test::writeBytes;
+
+namespace {
+
+class ContextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { persist_test::prepareProject(dir_.path() + "/burn"); }
+
+  const std::string& simulatorPath() const { return ResultsFileContainer::instance()->dump.simulator; }
+  const std::string& optionsPath() const { return ResultsFileContainer::instance()->dump.options; }
+  const std::string& contextPath() const { return ResultsFileContainer::instance()->dump.context; }
+
+  persist_test::TempDir dir_;
+};
+
+TEST_F(ContextTest, ClearedSimulatorIsWrittenAsTheGoldenBytes) {
+  Simulator::instance()->clear();
+  ASSERT_TRUE(Context::dumpSimulator().ok());
+  EXPECT_EQ(hexBytes(readBytes(simulatorPath())),
+            "0a 18 0a 08 75 6e 74 69 74 6c 65 64 12 0c 55 6e 6b 6e 6f 77 6e 52 65 61 78 63 12 00 1a 00 22 00 2a 08 "
+            "0a 00 12 00 1a 02 28 04 3a 00");
+}
+
+TEST_F(ContextTest, ResetOptionsAreWrittenAsTheGoldenBytes) {
+  auto& options = *Options::instance();
+  options.clear();
+  options.cpuCores = 7;
+  ASSERT_TRUE(Context::dumpOptions().ok());
+  EXPECT_EQ(hexBytes(readBytes(optionsPath())), "0a 04 08 05 10 29 10 07 1a 00");
+
+  options.timestepFilter.assignValidIndices({0, 2, 4});
+  ASSERT_TRUE(Context::dumpOptions().ok());
+  EXPECT_EQ(hexBytes(readBytes(optionsPath())), "0a 04 08 05 10 29 10 07 1a 00 22 05 22 03 00 02 04");
+
+  options.timestepFilter.assignValidIndices({});
+  options.temperature.initial = 300;
+  options.temperature.terminal = 3000;
+  ASSERT_TRUE(Context::dumpOptions().ok());
+  EXPECT_NE(hexBytes(readBytes(optionsPath())).find("1a 0a 0d 00 00 96 43 15 00 80 3b 45"), std::string::npos);
+}
+
+TEST_F(ContextTest, SimulatorRoundTripsThroughItsFile) {
+  auto& simulator = *Simulator::instance();
+  simulator.projectInfo.name = "burn";
+  simulator.fileContainer.paths[analyzer::FileContainer::Species] = "/runs/burn.species.out";
+  auto carbon = std::make_shared<atoms::Atom>("C");
+  carbon->valenceLimit = -1;
+  carbon->color = {255, 128, 0};
+  simulator.atomsContainer.insert(1, 1, carbon);
+  simulator.atomsContainer.insert(1, 2, carbon);
+  simulator.atomsContainer.insert(2, 3, std::make_shared<atoms::Atom>("H"));
+  simulator.cellBox.xhi = 0.1;
+  simulator.cellBox.periodic = {false, true, false};
+  for (uint32_t value : {10u, 20u, 10u}) simulator.timesteps.emplace_back(value);
+  simulator.contextLayout.extendConnRange(5, 7);
+  ASSERT_TRUE(Context::dumpSimulator().ok());
+
+  const std::string savedDir = simulator.fileContainer.resultDir;
+  simulator.clear();
+  simulator.cellBox.periodic = {true, false, true};
+  ASSERT_TRUE(Context::loadSimulator().ok());
+
+  EXPECT_EQ(simulator.projectType, analyzer::ProjectType::SpeciesReaxc);
+  EXPECT_EQ(simulator.projectInfo.name, "burn");
+  EXPECT_EQ(simulator.fileContainer.specsPath(), "/runs/burn.species.out");
+  EXPECT_EQ(simulator.fileContainer.resultDir, savedDir);
+  EXPECT_EQ(simulator.atomsContainer.idToType.size(), 3u);
+  ASSERT_EQ(simulator.atomsContainer.typeToAtom.size(), 2u);
+  EXPECT_EQ(*simulator.atomsContainer.typeToAtom.at(1), *carbon);
+  EXPECT_EQ((simulator.atomsContainer.symbolToIds.at("C")), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ((simulator.atomsContainer.symbolToIds.at("H")), (std::vector<uint32_t>{3}));
+  EXPECT_DOUBLE_EQ(simulator.cellBox.xhi, 0.10000000149011612);
+  EXPECT_EQ(simulator.cellBox.periodic, (std::array<bool, 3>{true, false, true}));
+  EXPECT_EQ(simulator.timesteps.values, (std::vector<uint32_t>{10, 20, 10}));
+  EXPECT_EQ(simulator.timesteps.index.at(10), 2u);
+  EXPECT_EQ(simulator.timesteps.index.at(20), 1u);
+  EXPECT_EQ(simulator.contextLayout.str(), "ConnsRange:[5:5]:7; TrajsRange: [0:0]:0; TrajLayout: 0,0,0,0,Continuous");
+}
+
+TEST_F(ContextTest, OptionsLoadRulesForCoresAndMissingRecords) {
+  ipb::Options message;
+  message.mutable_timestep()->add_valid_indices(4);
+  message.mutable_timestep()->add_valid_indices(0);
+  message.mutable_timestep()->add_valid_indices(4);
+  message.mutable_timestep()->add_valid_indices(2);
+  auto* users = message.mutable_user_atoms();
+  for (uint32_t type : {1u, 2u, 3u}) users->add_atom_types(type);
+  users->add_atoms()->set_symbol("C");
+  users->add_atoms()->set_symbol("H");
+  ASSERT_EQ(analyzer::internal::writePbFile(message, optionsPath()).result, analyzer::internal::PbFileResult::Ok);
+
+  ASSERT_TRUE(Context::loadOptions().ok());
+  const auto& options = *Options::instance();
+  EXPECT_EQ(options.cpuCores, 1u);
+  EXPECT_EQ(options.phasePartition.liquidFrom, 0u);
+  EXPECT_EQ(options.phasePartition.solidFrom, 0u);
+  EXPECT_EQ(options.timestepFilter.validIndices, (std::vector<uint32_t>{0, 2, 4}));
+  ASSERT_EQ(options.userAtoms.size(), 2u);
+  EXPECT_EQ(options.userAtoms.atoms.at(2).symbol, "H");
+}
+
+TEST_F(ContextTest, DamagedStateFilesFailWithTheirPathAndChangeNothing) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  ipb::Simulator orphan;
+  auto* entry = orphan.mutable_atoms_container()->add_id_types();
+  entry->set_atom_id(1);
+  entry->set_atom_type(9);
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"truncated", std::string("\x0a\x18\x0a\x08unti", 8)},
+      {"garbage", std::string("\xff\xff\xff\xff", 4)},
+      {"orphan atom type", orphan.SerializeAsString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(simulatorPath(), c.bytes);
+    Simulator::instance()->projectInfo.name = "kept";
+    const analyzer::Status status = Context::loadSimulator();
+    EXPECT_EQ(status.code(), AnalyzerError_t::ParsePbFileFailed);
+    EXPECT_NE(status.message().find("Parse simulator.dp `" + simulatorPath() + "` failed"), std::string::npos);
+    EXPECT_EQ(Simulator::instance()->projectInfo.name, "kept");
+  }
+  writeBytes(optionsPath(), "");
+  EXPECT_EQ(Context::loadOptions().code(), AnalyzerError_t::ParsePbFileFailed);
+}
+
+TEST_F(ContextTest, MissingFilesFailWithFileNotFound) {
+  const analyzer::Status status = Context::loadSimulator();
+  EXPECT_EQ(status.code(), AnalyzerError_t::FileNotFound);
+  EXPECT_EQ(status.message(), "File simulator.dp `" + simulatorPath() + "` not found");
+  EXPECT_EQ(Context::loadOptions().code(), AnalyzerError_t::FileNotFound);
+  EXPECT_EQ(Context::loadContext().code(), AnalyzerError_t::FileNotFound);
+}
+
+TEST_F(ContextTest, FailedDumpKeepsTheLastGoodFile) {
+  ASSERT_TRUE(Context::dumpSimulator().ok());
+  const std::string good = readBytes(simulatorPath());
+  const auto dumpDir = std::filesystem::path(simulatorPath()).parent_path();
+  std::filesystem::permissions(dumpDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (::access(dumpDir.c_str(), W_OK) == 0) GTEST_SKIP() << "running with permissions that ignore file modes";
+  Simulator::instance()->projectInfo.name = "changed";
+  const analyzer::Status status = Context::dumpSimulator();
+  std::filesystem::permissions(dumpDir, std::filesystem::perms::owner_all);
+  EXPECT_EQ(status.code(), AnalyzerError_t::FileOpenFailed);
+  EXPECT_EQ(status.message(), "Open simulator.dp `" + simulatorPath() + "` failed");
+  EXPECT_EQ(readBytes(simulatorPath()), good);
+}
+
+TEST_F(ContextTest, TooLargeMessageIsRefusedWithoutTouchingTheFile) {
+  writeBytes(simulatorPath(), "old");
+  ipb::Simulator message;
+  message.mutable_project_info()->set_project_name(std::string(64, 'x'));
+  const auto outcome = analyzer::internal::writePbFile(message, simulatorPath(), 16);
+  EXPECT_EQ(outcome.result, analyzer::internal::PbFileResult::TooLarge);
+  EXPECT_GT(outcome.bytes, 16u);
+  EXPECT_EQ(readBytes(simulatorPath()), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(simulatorPath()).parent_path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(ContextTest, SpeciesContextRoundTripsStepsIdsAndFormulas) {
+  auto& simulator = *Simulator::instance();
+  for (uint32_t value : {0u, 10u, 20u}) simulator.timesteps.emplace_back(value);
+  auto& molecules = ResultsManager::instance()->molecules;
+  auto* first = molecules.emplace_back();
+  first->append(std::make_shared<analyzer::Mol>(0, "CH4"));
+  first->append(std::make_shared<analyzer::Mol>(1, "CH4"));
+  first->append(std::make_shared<analyzer::Mol>(0, "H2O"));
+  molecules.emplace_back()->timestep = 1;
+  molecules.emplace_back()->append(std::make_shared<analyzer::Mol>(7, "CO2"));
+  ASSERT_TRUE(Context::dumpContext().ok());
+
+  ResultsManager::instance()->clear();
+  ASSERT_TRUE(Context::loadContext().ok());
+  ASSERT_EQ(molecules.size(), 3u);
+  EXPECT_EQ(molecules[0]->timestep, 0u);
+  EXPECT_EQ(molecules[1]->timestep, 1u);
+  EXPECT_EQ(molecules[2]->timestep, 2u);
+  EXPECT_TRUE(molecules[1]->groups.empty());
+  const auto& methane = molecules[0]->groups.at("CH4");
+  ASSERT_EQ(methane.size(), 2u);
+  EXPECT_EQ(methane[0]->id, 0u);
+  EXPECT_EQ(methane[1]->id, 1u);
+  EXPECT_EQ(molecules[2]->groups.at("CO2").front()->id, 7u);
+}
+
+TEST_F(ContextTest, ContextThatDoesNotMatchTheProjectFailsAndAddsNothing) {
+  auto& simulator = *Simulator::instance();
+  for (uint32_t value : {0u, 10u}) simulator.timesteps.emplace_back(value);
+  struct Case {
+    std::string name;
+    ipb::Contexts message;
+  };
+  std::vector<Case> cases(2);
+  cases[0].name = "project type 2";
+  cases[0].message.set_spare(2);
+  cases[0].message.add_mol_results();
+  cases[0].message.add_mol_results();
+  cases[1].name = "one step for two timesteps";
+  cases[1].message.add_mol_results();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(contextPath(), c.message.SerializeAsString());
+    const analyzer::Status status = Context::loadContext();
+    EXPECT_EQ(status.code(), AnalyzerError_t::ParsePbFileFailed);
+    EXPECT_NE(status.message().find("Parse context.dp `" + contextPath() + "` failed"), std::string::npos);
+    EXPECT_TRUE(ResultsManager::instance()->molecules.empty());
+  }
+}
+
+TEST_F(ContextTest, AppendedStepsFollowTheCompleteDump) {
+  auto& simulator = *Simulator::instance();
+  for (uint32_t value : {0u, 10u, 20u}) simulator.timesteps.emplace_back(value);
+  auto& molecules = ResultsManager::instance()->molecules;
+  molecules.emplace_back()->append(std::make_shared<analyzer::Mol>(0, "CH4"));
+  ASSERT_TRUE(Context::dumpContext().ok());
+  analyzer::MolResult step;
+  step.append(std::make_shared<analyzer::Mol>(3, "H2"));
+  ASSERT_TRUE(Context::dumpOneStepContext(&step).ok());
+  ASSERT_TRUE(Context::dumpOneStepContext(&step).ok());
+
+  ResultsManager::instance()->clear();
+  ASSERT_TRUE(Context::loadContext().ok());
+  ASSERT_EQ(molecules.size(), 3u);
+  EXPECT_TRUE(molecules[0]->groups.count("CH4"));
+  EXPECT_EQ(molecules[2]->groups.at("H2").front()->id, 3u);
+}
+
+}  // namespace

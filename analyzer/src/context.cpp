@@ -45,11 +45,13 @@ Status writeFailure(const PbFileOutcome& outcome, std::string_view file, const s
     case PbFileResult::OpenFailed:
       return failed(Status::failure(AnalyzerError_t::FileOpenFailed, "Open {} `{}` failed", file, path));
     case PbFileResult::TooLarge:
-      return failed(Status::failure(AnalyzerError_t::SerializePbFileFailed,
-                                    "Serialize {} `{}` failed: {} bytes exceed the {}-byte limit of one protobuf message",
-                                    file, path, outcome.bytes, kMaxPbMessageBytes));
+      return failed(Status::failure(
+          AnalyzerError_t::SerializePbFileFailed,
+          "Serialize {} `{}` failed: {} bytes exceed the {}-byte limit of one protobuf message", file, path,
+          outcome.bytes, pbMessageLimit()));
     default:
-      return failed(Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize {} `{}` failed", file, path));
+      return failed(
+          Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize {} `{}` failed", file, path));
   }
 }
 
@@ -66,7 +68,8 @@ Status readFailure(const PbFileOutcome& outcome, std::string_view file, const st
 }
 
 Status parseFailure(std::string_view file, const std::string& path, const std::string& why) {
-  return failed(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse {} `{}` failed: {}", file, path, why));
+  return failed(
+      Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse {} `{}` failed: {}", file, path, why));
 }
 
 template <typename PbAtom>
@@ -147,7 +150,8 @@ void appendMol(MolStep& step, const std::shared_ptr<Mol>& mol) { step.append(mol
 
 // Fills `step` from `entry`; false (with `why`) when the entry names an atom the
 // Simulator does not know or a bond atom the molecule does not hold.
-bool parseMolsFromIpb(const ipb::TimestepMolResult& entry, MolStep& step, ProjectType type, std::string& why) {
+bool parseMolsFromIpb(const ipb::TimestepMolResult& entry, MolStep& step, ProjectType type,
+                      std::string& why) {
   for (const ipb::Molecule& molecule : entry.molecules()) {
     if (type == ProjectType::SpeciesReaxc) {
       appendMol(step, std::make_shared<Mol>(molecule.mol_id(), molecule.formula()));
@@ -201,8 +205,8 @@ Mol* lookUp(const IdMap& map, uint32_t id) {
   return found == map.end() ? nullptr : found->second;
 }
 
-bool processMolConns(const ipb::TimestepMolResult& entry, const IdMap* prev, const IdMap& current, const IdMap* next,
-                     std::string& why) {
+bool processMolConns(const ipb::TimestepMolResult& entry, const IdMap* prev, const IdMap& current,
+                     const IdMap* next, std::string& why) {
   if (!prev && !next) return true;
   for (const ipb::Molecule& molecule : entry.molecules()) {
     Mol* mol = lookUp(current, molecule.mol_id());
@@ -225,8 +229,8 @@ bool processMolConns(const ipb::TimestepMolResult& entry, const IdMap* prev, con
       for (uint32_t id : molecule.succ_ids()) {
         const Mol* succ = lookUp(*next, id);
         if (!succ) {
-          why = fmt::format("molecule {} names successor {}, which the next step does not hold", molecule.mol_id(),
-                            id);
+          why = fmt::format("molecule {} names successor {}, which the next step does not hold",
+                            molecule.mol_id(), id);
           return false;
         }
         mol->addSucc(succ);
@@ -236,8 +240,8 @@ bool processMolConns(const ipb::TimestepMolResult& entry, const IdMap* prev, con
   return true;
 }
 
-bool parseRctsFromIpb(const ipb::TimestepRctResult& entry, RxnStep& step, const IdMap& current, const IdMap& next,
-                      std::string& why) {
+bool parseRctsFromIpb(const ipb::TimestepRctResult& entry, RxnStep& step, const IdMap& current,
+                      const IdMap& next, std::string& why) {
   for (const ipb::Reaction& stored : entry.reactions()) {
     auto reaction = std::make_shared<Reaction>(stored.rxn_id());
     for (uint32_t id : stored.reactant_ids()) {
@@ -251,7 +255,8 @@ bool parseRctsFromIpb(const ipb::TimestepRctResult& entry, RxnStep& step, const 
     for (uint32_t id : stored.product_ids()) {
       const Mol* mol = lookUp(next, id);
       if (!mol) {
-        why = fmt::format("reaction {} names product {}, which the next step does not hold", stored.rxn_id(), id);
+        why = fmt::format("reaction {} names product {}, which the next step does not hold", stored.rxn_id(),
+                          id);
         return false;
       }
       reaction->addProduct(mol);
@@ -284,7 +289,8 @@ bool loadBondsSteps(const ipb::Contexts& contexts, std::vector<std::shared_ptr<M
       rxns.push_back(rxn);
     }
   }
-  if (n >= 2 && !processMolConns(contexts.mol_results(n - 1), &maps[n - 2], maps[n - 1], nullptr, why)) return false;
+  if (n >= 2 && !processMolConns(contexts.mol_results(n - 1), &maps[n - 2], maps[n - 1], nullptr, why))
+    return false;
   return true;
 }
 
@@ -458,7 +464,8 @@ Status Context::loadOptions() {
   options.userAtoms.clear();
   const ipb::UserDefinedAtoms& userAtoms = message.user_atoms();
   const int count = std::min(userAtoms.atom_types_size(), userAtoms.atoms_size());
-  for (int i = 0; i < count; ++i) options.userAtoms.try_emplace(userAtoms.atom_types(i), atomFromIpb(userAtoms.atoms(i)));
+  for (int i = 0; i < count; ++i)
+    options.userAtoms.try_emplace(userAtoms.atom_types(i), atomFromIpb(userAtoms.atoms(i)));
 
   LOG_INFO("Load options.dp `{}` succeed", path);
   return {};
@@ -500,8 +507,9 @@ Status Context::loadContext() {
     // Processing keeps one step per timestep, so a count that differs means a cut-off file.
     const std::size_t timesteps = Singleton<Simulator>::instance()->timesteps.size();
     if (static_cast<std::size_t>(message.mol_results_size()) != timesteps)
-      return parseFailure("context.dp", path,
-                          fmt::format("it holds {} steps for {} timesteps", message.mol_results_size(), timesteps));
+      return parseFailure(
+          "context.dp", path,
+          fmt::format("it holds {} steps for {} timesteps", message.mol_results_size(), timesteps));
     for (int i = 0; i < message.mol_results_size(); ++i) {
       auto step = std::make_shared<MolStep>();
       step->timestep = static_cast<uint32_t>(i);
@@ -527,13 +535,14 @@ Status Context::dumpOneStepContext(const TimestepResult<TimestepMolResultTraits>
   if (step) parseMolsToIpb(*step, message.add_mol_results(), Singleton<Simulator>::instance()->projectType);
   const PbFileOutcome outcome = appendPbFile(message, path);
   if (outcome.result == PbFileResult::OpenFailed) {
-    Status status = Status::failure(AnalyzerError_t::FileOpenFailed, "Open ipbRcts file `{}` to dump pb failed", path);
+    Status status =
+        Status::failure(AnalyzerError_t::FileOpenFailed, "Open ipbRcts file `{}` to dump pb failed", path);
     LOG_ERROR("Failed: {}", status.message());
     return status;
   }
   if (outcome.result != PbFileResult::Ok) {
-    Status status =
-        Status::failure(AnalyzerError_t::SerializePbFileFailed, "ipbRcts serialize to protobuf `{}` failed", path);
+    Status status = Status::failure(AnalyzerError_t::SerializePbFileFailed,
+                                    "ipbRcts serialize to protobuf `{}` failed", path);
     LOG_ERROR("Failed: {}", status.message());
     return status;
   }

@@ -45,8 +45,8 @@ std::optional<V> cellValue(const std::string& text) {
 template <typename V>
 Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::string& path) {
   if (!table)
-    return failed(Status::failure(AnalyzerError_t::DumpTablesFailed, "Dump table {} failed: the table does not exist",
-                                  path));
+    return failed(Status::failure(AnalyzerError_t::DumpTablesFailed,
+                                  "Dump table {} failed: the table does not exist", path));
   ipb::Table message;
   message.set_index_name(table->index.name);
   for (uint32_t label : table->index.values) message.add_indices(cellText(label));
@@ -63,12 +63,14 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
     case PbFileResult::OpenFailed:
       return failed(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed", path));
     case PbFileResult::TooLarge:
-      return failed(Status::failure(AnalyzerError_t::SerializePbFileFailed,
-                                    "Serialize database {} failed: {} bytes exceed the {}-byte limit of one protobuf "
-                                    "message",
-                                    path, outcome.bytes, kMaxPbMessageBytes));
+      return failed(
+          Status::failure(AnalyzerError_t::SerializePbFileFailed,
+                          "Serialize database {} failed: {} bytes exceed the {}-byte limit of one protobuf "
+                          "message",
+                          path, outcome.bytes, pbMessageLimit()));
     default:
-      return failed(Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize database {} failed", path));
+      return failed(
+          Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize database {} failed", path));
   }
 }
 
@@ -112,7 +114,8 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
       auto value = cellValue<V>(text);
       if (!value)
         return failed(Status::failure(AnalyzerError_t::ParsePbFileFailed,
-                                      "Parse database {} failed: cell `{}` of row {} does not convert", path, text, r));
+                                      "Parse database {} failed: cell `{}` of row {} does not convert", path,
+                                      text, r));
       row.push_back(std::move(*value));
     }
     table->rows.push_back(std::move(row));
@@ -122,11 +125,14 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
 
 template ANALYZER_EXPORT Status DatabaseTable::dump<uint32_t>(const std::shared_ptr<Table<uint32_t>>&,
                                                               const std::string&);
-template ANALYZER_EXPORT Status DatabaseTable::dump<float>(const std::shared_ptr<Table<float>>&, const std::string&);
+template ANALYZER_EXPORT Status DatabaseTable::dump<float>(const std::shared_ptr<Table<float>>&,
+                                                           const std::string&);
 template ANALYZER_EXPORT Status DatabaseTable::dump<std::string>(const std::shared_ptr<Table<std::string>>&,
                                                                  const std::string&);
-template ANALYZER_EXPORT Status DatabaseTable::load<uint32_t>(std::shared_ptr<Table<uint32_t>>&, const std::string&);
-template ANALYZER_EXPORT Status DatabaseTable::load<float>(std::shared_ptr<Table<float>>&, const std::string&);
+template ANALYZER_EXPORT Status DatabaseTable::load<uint32_t>(std::shared_ptr<Table<uint32_t>>&,
+                                                              const std::string&);
+template ANALYZER_EXPORT Status DatabaseTable::load<float>(std::shared_ptr<Table<float>>&,
+                                                           const std::string&);
 template ANALYZER_EXPORT Status DatabaseTable::load<std::string>(std::shared_ptr<Table<std::string>>&,
                                                                  const std::string&);
 

@@ -50,7 +50,7 @@ int Main(int argc, char** argv) {
   }
 
   GlobalThreadPool* pool = AnalyzerGlobalThreadPool();
-  if (GlobalThreadPool::created_) pool->shutdown();
+  if (pool && GlobalThreadPool::created_) pool->shutdown();
 
   const auto end = std::chrono::system_clock::now();
   LOG_INFO("Nivarel stop : {}", timer::Timer::getFormattedTime(end, kTimePattern));

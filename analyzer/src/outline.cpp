@@ -28,7 +28,8 @@ namespace analyzer {
 namespace {
 
 constexpr const char* kDeclaration = "xml version=\"1.0\" encoding=\"UTF-8\"";
-// The text the frame writer gives "Files" and "Documents", so that their closing tags stand on lines of their own.
+// The text the frame writer gives "Files" and "Documents", so that their closing tags stand on lines of their
+// own.
 constexpr const char* kEmptyListText = "\n    ";
 
 bool isRegularFile(const std::string& path) {
@@ -87,7 +88,8 @@ Status Outline::writeProjectFrameWork() {
   root->InsertEndChild(type);
 
   tinyxml2::XMLElement* time = doc.NewElement("Time");
-  time->SetText(timer::Timer::getFormattedTime(std::chrono::system_clock::now(), "%Y-%m-%d %H:%M:%S:%MS").c_str());
+  time->SetText(
+      timer::Timer::getFormattedTime(std::chrono::system_clock::now(), "%Y-%m-%d %H:%M:%S:%MS").c_str());
   root->InsertEndChild(time);
 
   tinyxml2::XMLElement* fileList = doc.NewElement("Files");
@@ -99,22 +101,25 @@ Status Outline::writeProjectFrameWork() {
   root->InsertEndChild(documents);
 
   if (!saveOver(document, path))
-    ANALYZER_FAIL(Status::failure(AnalyzerError_t::WriteOutlineFrameWorkFailed, "Write outline to {} failed\n{}", path,
-                                  document.getText()));
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::WriteOutlineFrameWorkFailed,
+                                  "Write outline to {} failed\n{}", path, document.getText()));
   return {};
 }
 
 Status Outline::writeProjectContents() {
   const auto& simulator = *Singleton<Simulator>::instance();
   const std::string path = simulator.fileContainer.projectPath();
-  if (!isRegularFile(path)) ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Outline file {} not found", path));
+  if (!isRegularFile(path))
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Outline file {} not found", path));
 
   xml::XMLDocument<xml::Operation::Open> document(path, kDeclaration, "root");
-  if (!document.getRoot()) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
+  if (!document.getRoot())
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
   tinyxml2::XMLDocument& doc = *document.getDocument();
 
   tinyxml2::XMLElement* fileList = document.getRoot()->FirstChildElement("Files");
-  if (!fileList) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
+  if (!fileList)
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
   for (const auto& [slot, file] : simulator.fileContainer.validFiles()) {
     tinyxml2::XMLElement* element = doc.NewElement(std::string(slot).c_str());
     element->SetText(std::string(file).c_str());
@@ -122,7 +127,8 @@ Status Outline::writeProjectContents() {
   }
 
   tinyxml2::XMLElement* documents = document.getRoot()->FirstChildElement("Documents");
-  if (!documents) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
+  if (!documents)
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
   tinyxml2::XMLElement* dump = doc.NewElement("dump");
   dump->SetText("simulator options context");
   documents->InsertEndChild(dump);
@@ -139,14 +145,16 @@ Status Outline::writeProjectContents() {
   }
 
   if (!saveOver(document, path))
-    ANALYZER_FAIL(Status::failure(AnalyzerError_t::WriteOutlineContentsFailed, "Write outline contents to {} failed", path));
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::WriteOutlineContentsFailed,
+                                  "Write outline contents to {} failed", path));
   return {};
 }
 
 Status Outline::loadOutlineContext(bool withFiles) {
   auto& simulator = *Singleton<Simulator>::instance();
   const std::string path = simulator.fileContainer.projectPath();
-  if (!isRegularFile(path)) ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Outline file {} not found", path));
+  if (!isRegularFile(path))
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Outline file {} not found", path));
 
   xml::XMLDocument<xml::Operation::Open> document(path, kDeclaration, "root");
   const tinyxml2::XMLElement* root = document.getRoot();
@@ -166,11 +174,13 @@ Status Outline::loadOutlineContext(bool withFiles) {
   if (!withFiles) return {};
 
   const tinyxml2::XMLElement* fileList = root->FirstChildElement("Files");
-  if (!fileList) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
+  if (!fileList)
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
   for (const tinyxml2::XMLElement* element = fileList->FirstChildElement(); element;
        element = element->NextSiblingElement()) {
     const char* text = element->GetText();
-    if (!text) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
+    if (!text)
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
     if (!simulator.fileContainer.setFilePath(std::string_view(element->Name()), std::string(text)))
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "File {} not found", text));
   }
@@ -178,7 +188,7 @@ Status Outline::loadOutlineContext(bool withFiles) {
 }
 
 Status Outline::checkProjectCompleted() {
-  ANALYZER_CHECK(loadOutlineContext(false));
+  ANALYZER_CHECK_TEXT("loadOutlineContext()", loadOutlineContext(false));
   const auto& simulator = *Singleton<Simulator>::instance();
   const std::string& resultDir = simulator.fileContainer.resultDir;
   const std::string path = simulator.fileContainer.projectPath();
@@ -192,23 +202,27 @@ Status Outline::checkProjectCompleted() {
     for (const std::string& name : ResultsItems::getAllBondsItemNames()) expected.push_back(name);
 
   xml::XMLDocument<xml::Operation::Open> document(path, kDeclaration, "root");
-  const tinyxml2::XMLElement* documents = document.getRoot() ? document.getRoot()->FirstChildElement("Documents") : nullptr;
-  if (!documents) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
+  const tinyxml2::XMLElement* documents =
+      document.getRoot() ? document.getRoot()->FirstChildElement("Documents") : nullptr;
+  if (!documents)
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
 
   for (const tinyxml2::XMLElement* element = documents->FirstChildElement(); element;
        element = element->NextSiblingElement()) {
     const char* text = element->GetText();
-    if (!text) ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
+    if (!text)
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
     const std::string item = element->Name();
     for (const std::string& token : splitTokens(text)) {
       if (!isPlainTableName(token))
-        ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete,
-                                      "Outline {} lists `{}` under {}, which is not a table of its results folder",
-                                      path, token, item));
+        ANALYZER_FAIL(Status::failure(
+            AnalyzerError_t::ProjectIncomplete,
+            "Outline {} lists `{}` under {}, which is not a table of its results folder", path, token, item));
       const std::string name = item + "/" + token;
       expected.erase(std::remove(expected.begin(), expected.end(), name), expected.end());
-      const std::string file =
-          std::filesystem::path(resultDir + os::SEP + item + os::SEP + token + ".dp").lexically_normal().string();
+      const std::string file = std::filesystem::path(resultDir + os::SEP + item + os::SEP + token + ".dp")
+                                   .lexically_normal()
+                                   .string();
       if (!isRegularFile(file))
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "File {} not found", file));
     }

@@ -34,14 +34,21 @@ PbFileOutcome serializeTo(const google::protobuf::MessageLite& message, const st
 
 }  // namespace
 
-PbFileOutcome writePbFile(const google::protobuf::MessageLite& message, const std::string& path, std::size_t limit) {
+std::size_t& pbMessageLimit() {
+  static std::size_t limit = kMaxPbMessageBytes;
+  return limit;
+}
+
+PbFileOutcome writePbFile(const google::protobuf::MessageLite& message, const std::string& path,
+                          std::size_t limit) {
   StagedFile staged(path);
   PbFileOutcome outcome = serializeTo(message, staged.stagingPath(), std::ios::trunc, limit);
   if (outcome.result == PbFileResult::Ok && !staged.commit()) outcome.result = PbFileResult::OpenFailed;
   return outcome;
 }
 
-PbFileOutcome appendPbFile(const google::protobuf::MessageLite& message, const std::string& path, std::size_t limit) {
+PbFileOutcome appendPbFile(const google::protobuf::MessageLite& message, const std::string& path,
+                           std::size_t limit) {
   return serializeTo(message, path, std::ios::app, limit);
 }
 

@@ -37,8 +37,10 @@ inline Status queueTask(std::function<Status()> operation, AnalyzerError_t refus
 
 // Waits for the newest pending future (the task just queued) and takes it out.
 inline Status waitNewest() {
-  std::vector<Status> statuses = GlobalThreadPool::instance()->waitAndDrop(1, GlobalThreadPool::DropPosition::Back);
-  if (statuses.empty()) return Status::failure(AnalyzerError_t::RuntimeFailed, "{}", "no pending task to wait for");
+  std::vector<Status> statuses =
+      GlobalThreadPool::instance()->waitAndDrop(1, GlobalThreadPool::DropPosition::Back);
+  if (statuses.empty())
+    return Status::failure(AnalyzerError_t::RuntimeFailed, "{}", "no pending task to wait for");
   return statuses.front();
 }
 

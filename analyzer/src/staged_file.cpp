@@ -15,8 +15,8 @@ namespace {
 std::string stagingPathFor(const std::string& target) {
   static std::atomic<unsigned long> counter{0};
   const std::filesystem::path path(target);
-  const std::string name = fmt::format(".{}.{}-{}.tmp", path.filename().string(), static_cast<long>(::getpid()),
-                                       counter.fetch_add(1));
+  const std::string name = fmt::format(".{}.{}-{}.tmp", path.filename().string(),
+                                       static_cast<long>(::getpid()), counter.fetch_add(1));
   return (path.parent_path() / name).string();
 }
 

@@ -47,11 +47,12 @@ Task guarded(Task body) {
 
 // The CSV copy of the table at `tablePath`, written through a staging file.
 template <typename V>
-Status writeCsv(const std::shared_ptr<DatabaseTable::Table<V>>& table, const std::string& tablePath, bool index) {
+Status writeCsv(const std::shared_ptr<DatabaseTable::Table<V>>& table, const std::string& tablePath,
+                bool index) {
   const std::string path = std::filesystem::path(tablePath).replace_extension("csv").string();
   if (!table)
-    return failed(
-        Status::failure(AnalyzerError_t::WriteFileFailed, "Dump table {} failed: the table does not exist", path));
+    return failed(Status::failure(AnalyzerError_t::WriteFileFailed,
+                                  "Dump table {} failed: the table does not exist", path));
   StagedFile staged(path);
   if (!table->write(staged.stagingPath(), true, index) || !staged.commit())
     return failed(Status::failure(AnalyzerError_t::WriteFileFailed, "Dump table {} failed", path));
@@ -73,7 +74,8 @@ Status schedule(std::vector<Task> tasks, bool daemon, AnalyzerError_t refused) {
     }
   }
   if (daemon) return refusal;
-  std::vector<Status> statuses = pool->waitAndDrop(static_cast<uint32_t>(queued), GlobalThreadPool::DropPosition::Back);
+  std::vector<Status> statuses =
+      pool->waitAndDrop(static_cast<uint32_t>(queued), GlobalThreadPool::DropPosition::Back);
   if (!refusal.ok()) return refusal;
   // Taken newest first: the earliest-queued failure is the last one met.
   for (auto it = statuses.rbegin(); it != statuses.rend(); ++it)
@@ -91,12 +93,16 @@ Status Tables::dump(bool daemon) {
 
   std::vector<Task> tasks;
   tasks.emplace_back([=] { return DatabaseTable::dump(tables->molecules.table, files->molecules.table); });
-  if (readable) tasks.emplace_back([=] { return writeCsv(tables->molecules.table, files->molecules.table, true); });
-  tasks.emplace_back([=] { return DatabaseTable::dump(tables->molecules.numberTable, files->molecules.numberTable); });
   if (readable)
-    tasks.emplace_back([=] { return writeCsv(tables->molecules.numberTable, files->molecules.numberTable, true); });
+    tasks.emplace_back([=] { return writeCsv(tables->molecules.table, files->molecules.table, true); });
+  tasks.emplace_back(
+      [=] { return DatabaseTable::dump(tables->molecules.numberTable, files->molecules.numberTable); });
+  if (readable)
+    tasks.emplace_back(
+        [=] { return writeCsv(tables->molecules.numberTable, files->molecules.numberTable, true); });
   tasks.emplace_back([=] {
-    return DatabaseTable::dump(tables->molecules.statisticsNumberTable, files->molecules.statisticsNumberTable);
+    return DatabaseTable::dump(tables->molecules.statisticsNumberTable,
+                               files->molecules.statisticsNumberTable);
   });
   if (readable)
     tasks.emplace_back([=] {
@@ -116,11 +122,14 @@ Status Tables::load(bool daemon) {
 
   std::vector<Task> tasks;
   tasks.emplace_back([=] { return DatabaseTable::load(tables->molecules.table, files->molecules.table); });
-  tasks.emplace_back([=] { return DatabaseTable::load(tables->molecules.numberTable, files->molecules.numberTable); });
+  tasks.emplace_back(
+      [=] { return DatabaseTable::load(tables->molecules.numberTable, files->molecules.numberTable); });
   tasks.emplace_back([=] {
-    return DatabaseTable::load(tables->molecules.statisticsNumberTable, files->molecules.statisticsNumberTable);
+    return DatabaseTable::load(tables->molecules.statisticsNumberTable,
+                               files->molecules.statisticsNumberTable);
   });
-  if (withMass) tasks.emplace_back([=] { return DatabaseTable::load(tables->mass.table, files->mass.table); });
+  if (withMass)
+    tasks.emplace_back([=] { return DatabaseTable::load(tables->mass.table, files->mass.table); });
   return schedule(std::move(tasks), daemon, AnalyzerError_t::SubmitLoadTaskFailed);
 }
 

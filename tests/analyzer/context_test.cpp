@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "analyzer/mol.h"
 #include "analyzer/options.h"
 #include "analyzer/pb_file.h"
+#include "analyzer/reaction.h"
 #include "analyzer/results.h"
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
@@ -42,9 +44,10 @@ class ContextTest : public ::testing::Test {
 TEST_F(ContextTest, ClearedSimulatorIsWrittenAsTheGoldenBytes) {
   Simulator::instance()->clear();
   ASSERT_TRUE(Context::dumpSimulator().ok());
-  EXPECT_EQ(hexBytes(readBytes(simulatorPath())),
-            "0a 18 0a 08 75 6e 74 69 74 6c 65 64 12 0c 55 6e 6b 6e 6f 77 6e 52 65 61 78 63 12 00 1a 00 22 00 2a 08 "
-            "0a 00 12 00 1a 02 28 04 3a 00");
+  EXPECT_EQ(
+      hexBytes(readBytes(simulatorPath())),
+      "0a 18 0a 08 75 6e 74 69 74 6c 65 64 12 0c 55 6e 6b 6e 6f 77 6e 52 65 61 78 63 12 00 1a 00 22 00 2a 08 "
+      "0a 00 12 00 1a 02 28 04 3a 00");
 }
 
 TEST_F(ContextTest, ResetOptionsAreWrittenAsTheGoldenBytes) {
@@ -62,7 +65,8 @@ TEST_F(ContextTest, ResetOptionsAreWrittenAsTheGoldenBytes) {
   options.temperature.initial = 300;
   options.temperature.terminal = 3000;
   ASSERT_TRUE(Context::dumpOptions().ok());
-  EXPECT_NE(hexBytes(readBytes(optionsPath())).find("1a 0a 0d 00 00 96 43 15 00 80 3b 45"), std::string::npos);
+  EXPECT_NE(hexBytes(readBytes(optionsPath())).find("1a 0a 0d 00 00 96 43 15 00 80 3b 45"),
+            std::string::npos);
 }
 
 TEST_F(ContextTest, SimulatorRoundTripsThroughItsFile) {
@@ -100,7 +104,8 @@ TEST_F(ContextTest, SimulatorRoundTripsThroughItsFile) {
   EXPECT_EQ(simulator.timesteps.values, (std::vector<uint32_t>{10, 20, 10}));
   EXPECT_EQ(simulator.timesteps.index.at(10), 2u);
   EXPECT_EQ(simulator.timesteps.index.at(20), 1u);
-  EXPECT_EQ(simulator.contextLayout.str(), "ConnsRange:[5:5]:7; TrajsRange: [0:0]:0; TrajLayout: 0,0,0,0,Continuous");
+  EXPECT_EQ(simulator.contextLayout.str(),
+            "ConnsRange:[5:5]:7; TrajsRange: [0:0]:0; TrajLayout: 0,0,0,0,Continuous");
 }
 
 TEST_F(ContextTest, OptionsLoadRulesForCoresAndMissingRecords) {
@@ -113,7 +118,8 @@ TEST_F(ContextTest, OptionsLoadRulesForCoresAndMissingRecords) {
   for (uint32_t type : {1u, 2u, 3u}) users->add_atom_types(type);
   users->add_atoms()->set_symbol("C");
   users->add_atoms()->set_symbol("H");
-  ASSERT_EQ(analyzer::internal::writePbFile(message, optionsPath()).result, analyzer::internal::PbFileResult::Ok);
+  ASSERT_EQ(analyzer::internal::writePbFile(message, optionsPath()).result,
+            analyzer::internal::PbFileResult::Ok);
 
   ASSERT_TRUE(Context::loadOptions().ok());
   const auto& options = *Options::instance();
@@ -146,7 +152,8 @@ TEST_F(ContextTest, DamagedStateFilesFailWithTheirPathAndChangeNothing) {
     Simulator::instance()->projectInfo.name = "kept";
     const analyzer::Status status = Context::loadSimulator();
     EXPECT_EQ(status.code(), AnalyzerError_t::ParsePbFileFailed);
-    EXPECT_NE(status.message().find("Parse simulator.dp `" + simulatorPath() + "` failed"), std::string::npos);
+    EXPECT_NE(status.message().find("Parse simulator.dp `" + simulatorPath() + "` failed"),
+              std::string::npos);
     EXPECT_EQ(Simulator::instance()->projectInfo.name, "kept");
   }
   writeBytes(optionsPath(), "");
@@ -165,7 +172,8 @@ TEST_F(ContextTest, FailedDumpKeepsTheLastGoodFile) {
   ASSERT_TRUE(Context::dumpSimulator().ok());
   const std::string good = readBytes(simulatorPath());
   const auto dumpDir = std::filesystem::path(simulatorPath()).parent_path();
-  std::filesystem::permissions(dumpDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(dumpDir,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   if (::access(dumpDir.c_str(), W_OK) == 0) GTEST_SKIP() << "running with permissions that ignore file modes";
   Simulator::instance()->projectInfo.name = "changed";
   const analyzer::Status status = Context::dumpSimulator();
@@ -183,9 +191,29 @@ TEST_F(ContextTest, TooLargeMessageIsRefusedWithoutTouchingTheFile) {
   EXPECT_EQ(outcome.result, analyzer::internal::PbFileResult::TooLarge);
   EXPECT_GT(outcome.bytes, 16u);
   EXPECT_EQ(readBytes(simulatorPath()), "old");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(simulatorPath()).parent_path()),
-                          std::filesystem::directory_iterator()),
-            1);
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(std::filesystem::path(simulatorPath()).parent_path()),
+                    std::filesystem::directory_iterator()),
+      1);
+}
+
+TEST_F(ContextTest, RunTooLargeForOneMessageFailsWithSerializeAndSaysSo) {
+  auto& molecules = ResultsManager::instance()->molecules;
+  for (uint32_t i = 0; i < 50; ++i)
+    molecules.emplace_back()->append(std::make_shared<analyzer::Mol>(i, "C6H10O5"));
+  ASSERT_TRUE(Context::dumpContext().ok());
+  const std::string good = readBytes(contextPath());
+  auto& limit = analyzer::internal::pbMessageLimit();
+  const std::size_t saved = limit;
+  limit = 100;
+  const analyzer::Status status = Context::dumpContext();
+  limit = saved;
+  EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
+  EXPECT_EQ(status.message(),
+            fmt::format("Serialize context.dp `{}` failed: {} bytes exceed the {}-byte limit of one "
+                        "protobuf message",
+                        contextPath(), good.size(), 100));
+  EXPECT_EQ(readBytes(contextPath()), good);
 }
 
 TEST_F(ContextTest, SpeciesContextRoundTripsStepsIdsAndFormulas) {
@@ -235,6 +263,92 @@ TEST_F(ContextTest, ContextThatDoesNotMatchTheProjectFailsAndAddsNothing) {
     EXPECT_EQ(status.code(), AnalyzerError_t::ParsePbFileFailed);
     EXPECT_NE(status.message().find("Parse context.dp `" + contextPath() + "` failed"), std::string::npos);
     EXPECT_TRUE(ResultsManager::instance()->molecules.empty());
+  }
+}
+
+// Two bonds-based steps: molecule 1 (atoms 1, 2) becomes molecule 2 (atoms 1, 2) through reaction 5.
+ipb::Contexts bondsContext() {
+  ipb::Contexts message;
+  message.set_spare(1);
+  for (uint32_t step = 0; step < 2; ++step) {
+    ipb::Molecule* molecule = message.add_mol_results()->add_molecules();
+    molecule->set_mol_id(step + 1);
+    molecule->add_atoms()->set_atom_id(1);
+    molecule->add_atoms()->set_atom_id(2);
+    ipb::MBond* bond = molecule->add_bonds();
+    bond->set_atom1(1);
+    bond->set_atom2(2);
+    bond->set_order(1.0f);
+    if (step == 0) molecule->add_succ_ids(2);
+    if (step == 1) molecule->add_pred_ids(1);
+  }
+  ipb::Reaction* reaction = message.add_rct_results()->add_reactions();
+  reaction->set_rxn_id(5);
+  reaction->add_reactant_ids(1);
+  reaction->add_product_ids(2);
+  return message;
+}
+
+TEST_F(ContextTest, BondsContextRebuildsMoleculesAndReactions) {
+  auto& simulator = *Simulator::instance();
+  simulator.projectType = analyzer::ProjectType::BondsReaxc;
+  simulator.atomsContainer.insert(1, 1, std::make_shared<atoms::Atom>("C"));
+  simulator.atomsContainer.insert(2, 2, std::make_shared<atoms::Atom>("O"));
+  writeBytes(contextPath(), bondsContext().SerializeAsString());
+  ASSERT_TRUE(Context::loadContext().ok());
+  const auto& results = *ResultsManager::instance();
+  ASSERT_EQ(results.molecules.size(), 2u);
+  ASSERT_EQ(results.reactions.size(), 1u);
+  EXPECT_EQ(results.reactions[0]->timestep, 0u);
+  std::vector<analyzer::Reaction*> reactions;
+  results.reactions[0]->walk([&](analyzer::Reaction* reaction) { reactions.push_back(reaction); });
+  ASSERT_EQ(reactions.size(), 1u);
+  EXPECT_EQ(reactions[0]->id, 5u);
+  ASSERT_EQ(reactions[0]->reactants.size(), 1u);
+  EXPECT_EQ((*reactions[0]->reactants.begin())->id, 1u);
+  EXPECT_EQ((*reactions[0]->products.begin())->id, 2u);
+}
+
+TEST_F(ContextTest, BondsContextNamingMissingIdsFailsWithItsPath) {
+  auto& simulator = *Simulator::instance();
+  simulator.projectType = analyzer::ProjectType::BondsReaxc;
+  simulator.atomsContainer.insert(1, 1, std::make_shared<atoms::Atom>("C"));
+  simulator.atomsContainer.insert(2, 2, std::make_shared<atoms::Atom>("O"));
+  struct Case {
+    std::string name;
+    std::function<void(ipb::Contexts&)> damage;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"unknown product",
+       [](ipb::Contexts& m) { m.mutable_rct_results(0)->mutable_reactions(0)->set_product_ids(0, 99); },
+       "reaction 5 names product 99"},
+      {"unknown successor",
+       [](ipb::Contexts& m) { m.mutable_mol_results(0)->mutable_molecules(0)->set_succ_ids(0, 7); },
+       "molecule 1 names successor 7"},
+      {"unknown atom",
+       [](ipb::Contexts& m) {
+         m.mutable_mol_results(1)->mutable_molecules(0)->mutable_atoms(0)->set_atom_id(50);
+       },
+       "molecule 2 holds atom 50"},
+      {"bond to a missing atom",
+       [](ipb::Contexts& m) {
+         m.mutable_mol_results(0)->mutable_molecules(0)->mutable_bonds(0)->set_atom2(9);
+       },
+       "molecule 1 has a bond 1-9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ipb::Contexts message = bondsContext();
+    c.damage(message);
+    writeBytes(contextPath(), message.SerializeAsString());
+    const analyzer::Status status = Context::loadContext();
+    EXPECT_EQ(status.code(), AnalyzerError_t::ParsePbFileFailed);
+    EXPECT_NE(status.message().find("Parse context.dp `" + contextPath() + "` failed: " + c.why),
+              std::string::npos)
+        << status.message();
+    EXPECT_TRUE(ResultsManager::instance()->molecules.empty());
+    EXPECT_TRUE(ResultsManager::instance()->reactions.empty());
   }
 }
 

@@ -41,7 +41,8 @@ std::string exampleFile() {
 TEST(DriverTest, ExampleRunWritesAProjectThatOpensAgain) {
   persist_test::TempDir dir;
   const std::string results = dir / "cellulose";
-  const DriverRun run = runDriver(dir, "--specs '" + exampleFile() + "' --results '" + results + "' --atoms C H O --cpu 2");
+  const DriverRun run =
+      runDriver(dir, "--specs '" + exampleFile() + "' --results '" + results + "' --atoms C H O --cpu 2");
   ASSERT_EQ(run.exitCode, 0) << run.log;
   const auto start = run.log.find("Nivarel start: ");
   const auto stop = run.log.find("Nivarel stop : ");

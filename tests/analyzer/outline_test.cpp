@@ -38,8 +38,9 @@ class OutlineTest : public ::testing::Test {
     tables.molecules.numberTable = std::make_shared<analyzer::UIntTable>();
     tables.molecules.statisticsNumberTable = std::make_shared<analyzer::StringTable>();
     if (withMass) tables.mass.table = std::make_shared<analyzer::FloatTable>();
-    for (const char* file : {"dump/simulator.dp", "dump/options.dp", "dump/context.dp", "molecules/molecules.dp",
-                             "molecules/numbers.dp", "molecules/statistics_number.dp"})
+    for (const char* file :
+         {"dump/simulator.dp", "dump/options.dp", "dump/context.dp", "molecules/molecules.dp",
+          "molecules/numbers.dp", "molecules/statistics_number.dp"})
       writeBytes(results_ + "/" + file, "");
     if (withMass) writeBytes(results_ + "/mass/mass.dp", "");
   }
@@ -47,7 +48,8 @@ class OutlineTest : public ::testing::Test {
   // Rewrites the outline's Documents with `documents` (raw XML children).
   void writeOutlineWith(const std::string& type, const std::string& documents) {
     writeBytes(outline(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Project>\n<Type>" + type +
-                              "</Type>\n<Files>\n</Files>\n<Documents>" + documents + "</Documents>\n</Project>\n");
+                              "</Type>\n<Files>\n</Files>\n<Documents>" + documents +
+                              "</Documents>\n</Project>\n");
   }
 
   persist_test::TempDir dir_;
@@ -106,8 +108,9 @@ TEST_F(OutlineTest, FrameOnlyProjectListsEveryMissingItem) {
 
 TEST_F(OutlineTest, TokensSplitAtAnyBlankAndNameFilesInTheResultsFolder) {
   completeSpeciesRun();
-  writeOutlineWith("SpeciesReaxc",
-                   "<dump>simulator options context</dump><molecules>molecules\tnumbers  statistics_number</molecules>");
+  writeOutlineWith(
+      "SpeciesReaxc",
+      "<dump>simulator options context</dump><molecules>molecules\tnumbers  statistics_number</molecules>");
   EXPECT_TRUE(Outline::checkProjectCompleted().ok());
 
   std::filesystem::remove(results_ + "/molecules/numbers.dp");
@@ -123,8 +126,8 @@ TEST_F(OutlineTest, TokensThatLeaveTheResultsFolderFail) {
   for (const std::string token : {"../../secret", "../molecules/molecules", "sub/file", "a\\b", ".."}) {
     SCOPED_TRACE(token);
     writeOutlineWith("SpeciesReaxc",
-                     "<dump>simulator options context</dump><molecules>molecules numbers statistics_number " + token +
-                         "</molecules>");
+                     "<dump>simulator options context</dump><molecules>molecules numbers statistics_number " +
+                         token + "</molecules>");
     const analyzer::Status status = Outline::checkProjectCompleted();
     EXPECT_EQ(status.code(), AnalyzerError_t::ProjectIncomplete);
     EXPECT_NE(status.message().find(outline()), std::string::npos);
@@ -176,8 +179,10 @@ TEST_F(OutlineTest, LoaderReadsFilesAndRefusesUnknownSlots) {
 TEST_F(OutlineTest, FailedSaveKeepsTheLastGoodOutline) {
   ASSERT_TRUE(Outline::writeProjectFrameWork().ok());
   const std::string good = readBytes(outline());
-  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (::access(dir_.path().c_str(), W_OK) == 0) GTEST_SKIP() << "running with permissions that ignore file modes";
+  std::filesystem::permissions(dir_.path(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (::access(dir_.path().c_str(), W_OK) == 0)
+    GTEST_SKIP() << "running with permissions that ignore file modes";
   completeSpeciesRun();
   const analyzer::Status status = Outline::writeProjectContents();
   std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);

@@ -101,8 +101,10 @@ TEST_F(PersistFlowTest, SavedProjectOpensIntoTheSameState) {
   EXPECT_EQ(simulator.atomsContainer.idToType.size(), 2u);
   EXPECT_EQ(Options::instance()->userAtoms.size(), 2u);
   EXPECT_EQ(ResultsManager::instance()->molecules.size(), 2u);
-  EXPECT_EQ(TableResults::instance()->molecules.table->rows, (std::vector<std::vector<uint32_t>>{{1, 0}, {0, 1}}));
-  EXPECT_EQ(TableResults::instance()->mass.table->rows, (std::vector<std::vector<float>>{{16.04f}, {2.016f}}));
+  EXPECT_EQ(TableResults::instance()->molecules.table->rows,
+            (std::vector<std::vector<uint32_t>>{{1, 0}, {0, 1}}));
+  EXPECT_EQ(TableResults::instance()->mass.table->rows,
+            (std::vector<std::vector<float>>{{16.04f}, {2.016f}}));
 }
 
 TEST_F(PersistFlowTest, OpeningTwiceDoesNotDuplicateTheLoadedState) {
@@ -113,6 +115,21 @@ TEST_F(PersistFlowTest, OpeningTwiceDoesNotDuplicateTheLoadedState) {
   EXPECT_EQ(ResultsManager::instance()->molecules.size(), 2u);
   EXPECT_EQ(Simulator::instance()->timesteps.size(), 2u);
   EXPECT_EQ(Simulator::instance()->atomsContainer.symbolToIds.at("C").size(), 1u);
+}
+
+TEST_F(PersistFlowTest, ProjectWithoutCarbonSavesAndOpensWithoutAMassTable) {
+  auto& detected = Simulator::instance()->atomsContainer;
+  detected.clear();
+  detected.insert(1, 1, std::make_shared<atoms::Atom>("H"));
+  detected.insert(2, 2, std::make_shared<atoms::Atom>("O"));
+  TableResults::instance()->mass.table.reset();
+  std::vector<float> saved;
+  ASSERT_TRUE(saveProject(&saved).ok());
+  EXPECT_EQ(saved.size(), 4u);
+  EXPECT_EQ(readBytes(outline()).find("<mass>"), std::string::npos);
+  ASSERT_TRUE(openProject(outline()).ok());
+  EXPECT_FALSE(TableResults::instance()->mass.table);
+  EXPECT_TRUE(TableResults::instance()->molecules.table);
 }
 
 TEST_F(PersistFlowTest, MovedProjectOpensFromWhereItLies) {
@@ -134,6 +151,18 @@ TEST_F(PersistFlowTest, FailedPreRunDumpFailsThePostRunAndLeavesTheOutlineIncomp
   EXPECT_EQ(status.message(), "Open simulator.dp `" + results_ + "/dump/simulator.dp` failed");
   EXPECT_EQ(readBytes(outline()).find("simulator options context"), std::string::npos);
   EXPECT_EQ(AnalyzerPreopening().code(), AnalyzerError_t::ProjectIncomplete);
+}
+
+TEST_F(PersistFlowTest, FailedTableTasksAreAllWaitedForAndTheFirstQueuedIsReturned) {
+  std::filesystem::create_directories(results_ + "/mass/mass.dp/x");
+  std::filesystem::create_directories(results_ + "/molecules/numbers.dp/x");
+  std::vector<float> progress;
+  const analyzer::Status status = saveProject(&progress);
+  EXPECT_EQ(status.code(), AnalyzerError_t::FileOpenFailed);
+  EXPECT_EQ(status.message(), "Open database " + results_ + "/molecules/numbers.dp failed");
+  EXPECT_EQ(progress, (std::vector<float>{0.2f, 0.4f, 0.6f, 0.8f, 1.0f}));
+  EXPECT_EQ(readBytes(outline()).find("<dump>"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(results_ + "/dump/context.dp"));
 }
 
 TEST_F(PersistFlowTest, DamagedResultFileFailsTheOpenWithItsPath) {

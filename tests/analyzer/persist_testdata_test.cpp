@@ -20,7 +20,8 @@ namespace {
 const std::string kSpecies = std::string(NIVAREL_SHARED_TESTDATA) + "/species/s1.species.out";
 
 template <typename Table>
-void expectSameTable(const std::shared_ptr<Table>& built, const std::shared_ptr<Table>& opened, const char* name) {
+void expectSameTable(const std::shared_ptr<Table>& built, const std::shared_ptr<Table>& opened,
+                     const char* name) {
   SCOPED_TRACE(name);
   ASSERT_TRUE(built);
   ASSERT_TRUE(opened);
@@ -29,20 +30,22 @@ void expectSameTable(const std::shared_ptr<Table>& built, const std::shared_ptr<
   EXPECT_EQ(opened->index.name, built->index.name);
   EXPECT_EQ(opened->index.values, built->index.values);
   ASSERT_EQ(opened->rows.size(), built->rows.size());
-  for (std::size_t r = 0; r < built->rows.size(); ++r) ASSERT_EQ(opened->rows[r], built->rows[r]) << "row " << r;
+  for (std::size_t r = 0; r < built->rows.size(); ++r)
+    ASSERT_EQ(opened->rows[r], built->rows[r]) << "row " << r;
 }
 
 TEST(PersistTestdataTest, SpeciesRunOpensIntoTheSameTablesTimestepsAndAtoms) {
   persist_test::TempDir dir;
   const std::string saved = dir / "s1";
   const std::string command = std::string(NIVAREL_BIN_DIR) + "/nivarel-analyzer --specs '" + kSpecies +
-                              "' --results '" + saved + "' --atoms C H O > '" + (dir / "driver.log") + "' 2>&1";
+                              "' --results '" + saved + "' --atoms C H O > '" + (dir / "driver.log") +
+                              "' 2>&1";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << persist_test::readBytes(dir / "driver.log");
 
   // The same run in this process, as the reference.
-  std::vector<std::string> arguments = {"nivarel-analyzer", "--specs", kSpecies, "--results", dir / "reference",
-                                        "--atoms", "C", "H", "O"};
+  std::vector<std::string> arguments = {
+      "nivarel-analyzer", "--specs", kSpecies, "--results", dir / "reference", "--atoms", "C", "H", "O"};
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   (void)analyzer::clear();
@@ -53,7 +56,8 @@ TEST(PersistTestdataTest, SpeciesRunOpensIntoTheSameTablesTimestepsAndAtoms) {
   const std::vector<uint32_t> timesteps = analyzer::Simulator::instance()->timesteps.values;
   const auto idToType = analyzer::Simulator::instance()->atomsContainer.idToType;
   std::vector<atoms::Atom> elements;
-  for (const auto& [type, atom] : analyzer::Simulator::instance()->atomsContainer.typeToAtom) elements.push_back(*atom);
+  for (const auto& [type, atom] : analyzer::Simulator::instance()->atomsContainer.typeToAtom)
+    elements.push_back(*atom);
   const std::size_t steps = analyzer::ResultsManager::instance()->molecules.size();
 
   (void)analyzer::clear();

@@ -102,7 +102,8 @@ TEST_F(TablesTest, ReadableResultsAddACsvCopyOfEachTable) {
 
 TEST_F(TablesTest, WaitedDumpReturnsTheFirstFailureInQueueOrder) {
   analyzer::Settings::instance()->dumpReadableResults = true;
-  // The CSV copy of the molecules table (queued second) and the mass table (queued seventh) cannot be written.
+  // The CSV copy of the molecules table (queued second) and the mass table (queued seventh) cannot be
+  // written.
   std::filesystem::create_directory(file("molecules/molecules.csv"));
   std::filesystem::create_directories(file("mass/mass.dp/x"));
   const analyzer::Status status = Tables::dump(false);
@@ -111,6 +112,15 @@ TEST_F(TablesTest, WaitedDumpReturnsTheFirstFailureInQueueOrder) {
   EXPECT_TRUE(std::filesystem::exists(file("molecules/molecules.dp")));
   EXPECT_TRUE(std::filesystem::exists(file("mass/mass.csv")));
   EXPECT_EQ(analyzer::GlobalThreadPool::instance()->pendingCount(), 0u);
+}
+
+TEST_F(TablesTest, MissingTableFailsItsDumpTask) {
+  TableResults::instance()->molecules.numberTable.reset();
+  const analyzer::Status status = Tables::dump(false);
+  EXPECT_EQ(status.code(), AnalyzerError_t::DumpTablesFailed);
+  EXPECT_EQ(status.message(),
+            "Dump table " + file("molecules/numbers.dp") + " failed: the table does not exist");
+  EXPECT_TRUE(std::filesystem::exists(file("mass/mass.dp")));
 }
 
 TEST_F(TablesTest, ProjectWithoutCarbonHasNoMassTask) {
@@ -144,7 +154,8 @@ TEST_F(TablesTest, DamagedDatabaseFilesFailWithParsePbFileFailed) {
   badLabel.add_indices("-1");
   ipb::Table badCell;
   badCell.add_rows()->add_values("x");
-  for (const std::string& bytes : {std::string("\x12\x05\x31", 3), badLabel.SerializeAsString(), badCell.SerializeAsString()}) {
+  for (const std::string& bytes :
+       {std::string("\x12\x05\x31", 3), badLabel.SerializeAsString(), badCell.SerializeAsString()}) {
     writeBytes(path, bytes);
     std::shared_ptr<analyzer::UIntTable> table;
     const analyzer::Status status = DatabaseTable::load(table, path);

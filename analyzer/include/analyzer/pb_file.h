@@ -24,18 +24,22 @@ enum class PbFileResult {
 // The largest serialised message protobuf can write or read back in one piece.
 inline constexpr std::size_t kMaxPbMessageBytes = static_cast<std::size_t>(INT_MAX);
 
+// The size limit the writers apply by default (kMaxPbMessageBytes); tests lower it
+// to reach the refusal of a message that is too large.
+ANALYZER_EXPORT std::size_t& pbMessageLimit();
+
 struct PbFileOutcome {
   PbFileResult result = PbFileResult::Ok;
   std::size_t bytes = 0;  // the message's size (write) or the file's size (read)
 };
 
-// Replaces the file at `path` by the serialised message; `limit` bounds its size.
-ANALYZER_EXPORT PbFileOutcome writePbFile(const google::protobuf::MessageLite& message, const std::string& path,
-                                          std::size_t limit = kMaxPbMessageBytes);
+// Replaces the file at `path` by the serialised message, refused as TooLarge above `limit` bytes.
+ANALYZER_EXPORT PbFileOutcome writePbFile(const google::protobuf::MessageLite& message,
+                                          const std::string& path, std::size_t limit = pbMessageLimit());
 
 // Appends the serialised message to the file at `path` (created when missing).
-ANALYZER_EXPORT PbFileOutcome appendPbFile(const google::protobuf::MessageLite& message, const std::string& path,
-                                           std::size_t limit = kMaxPbMessageBytes);
+ANALYZER_EXPORT PbFileOutcome appendPbFile(const google::protobuf::MessageLite& message,
+                                           const std::string& path, std::size_t limit = pbMessageLimit());
 
 // Parses the whole file at `path` into `message` (which is cleared first).
 ANALYZER_EXPORT PbFileOutcome readPbFile(google::protobuf::MessageLite& message, const std::string& path);

@@ -1,6 +1,8 @@
 #include "analyzer/context.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -83,6 +85,14 @@ void atomToIpb(const atoms::Atom& atom, PbAtom* out) {
   out->set_valence_limit(atom.valenceLimit);
 }
 
+// Truncates toward zero; a damaged file's NaN reads as 0 and a value beyond the range as its nearer end.
+int32_t colorComponent(float component) {
+  if (std::isnan(component)) return 0;
+  if (component <= static_cast<float>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (component >= static_cast<float>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(component);
+}
+
 template <typename PbAtom>
 atoms::Atom atomFromIpb(const PbAtom& in) {
   atoms::Atom atom;
@@ -91,7 +101,7 @@ atoms::Atom atomFromIpb(const PbAtom& in) {
   atom.mass = in.mass();
   atom.name = in.name();
   atom.color.clear();
-  for (float component : in.color()) atom.color.push_back(static_cast<int32_t>(component));
+  for (float component : in.color()) atom.color.push_back(colorComponent(component));
   atom.radius = in.radius();
   atom.valenceLimit = in.valence_limit();
   return atom;

@@ -42,7 +42,7 @@ LmpRun readData(const std::string& name, const std::string& text, const std::str
   writeBytes(dir / "formatted.data", text);
   writeBytes(dir / "in.read",
             "units real\natom_style " + atomStyle + "\n" + styles + "read_data formatted.data\n");
-  const std::string command = "cd '" + dir.path().string() + "' && '" + NIVAREL_LMP +
+  const std::string command = "cd '" + dir.path() + "' && '" + NIVAREL_LMP +
                               "' -in in.read -log none -nocite -screen screen.txt > /dev/null 2>&1";
   LmpRun run;
   run.rc = std::system(command.c_str());
@@ -120,14 +120,14 @@ TEST(FormattedTextLmpTest, ClassTwoFileWithCrossTermsAndATiltedBox) {
 // Converter, parse and formatted text together, on a structure with impropers.
 TEST(FormattedTextLmpTest, ConverterOutputRoundTrip) {
   toolstest::TempDir dir("lmp_round_trip");
-  std::filesystem::create_directories(dir.path() / "frc_files");
+  std::filesystem::create_directories(dir / "frc_files");
   std::filesystem::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/cvff_test.frc",
                              dir / "frc_files/cvff_test.frc");
   std::filesystem::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/pcff_test.frc",
                              dir / "frc_files/pcff_test.frc");
   auto& paths = analyzer::Settings::instance()->paths;
   const std::string earlier = paths.rootPath;
-  paths.rootPath = dir.path().string();
+  paths.rootPath = dir.path();
 
   for (const auto& [classType, forceField, styles] :
        {std::tuple<std::string, std::string, std::string>{"I", "cvff_test", kClassOneStyles},

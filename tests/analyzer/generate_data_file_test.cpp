@@ -243,8 +243,8 @@ class GenerateDataFileRunTest : public LogCapture {
     LogCapture::SetUp();
     auto& paths = analyzer::Settings::instance()->paths;
     earlierRoot_ = paths.rootPath;
-    paths.rootPath = dir_.path().string();
-    fs::create_directories(dir_.path() / "frc_files");
+    paths.rootPath = dir_.path();
+    fs::create_directories(dir_ / "frc_files");
     fs::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/cvff_test.frc",
                   dir_ / "frc_files/cvff_test.frc");
     fs::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/pcff_test.frc",

@@ -13,6 +13,11 @@
 
 namespace persist_test {
 
+using test_files::hexBytes;
+using test_files::readBytes;
+using test_files::TempDir;
+using test_files::writeBytes;
+
 // Clears the engine and points it at the results folder `dir` of a species project
 // (the outline is `dir` + ".nvk"), with the result file paths set up.
 inline void prepareProject(const std::string& dir) {

@@ -23,13 +23,13 @@ TEST(StagedFileTest, CommitReplacesTheTarget) {
   writeBytes(dir / "table.dp", "old");
   {
     StagedFile staged(dir / "table.dp");
-    EXPECT_EQ(std::filesystem::path(staged.stagingPath()).parent_path(), dir.path());
+    EXPECT_EQ(std::filesystem::path(staged.stagingPath()).parent_path(), std::filesystem::path(dir.path()));
     writeBytes(staged.stagingPath(), "new");
     EXPECT_EQ(readBytes(dir / "table.dp"), "old");
     EXPECT_TRUE(staged.commit());
   }
   EXPECT_EQ(readBytes(dir / "table.dp"), "new");
-  EXPECT_EQ(entries(dir.path().string()), 1u);
+  EXPECT_EQ(entries(dir.path()), 1u);
 }
 
 TEST(StagedFileTest, AnUnfinishedWriteLeavesTheTargetAndNoStagingFile) {
@@ -40,7 +40,7 @@ TEST(StagedFileTest, AnUnfinishedWriteLeavesTheTargetAndNoStagingFile) {
     writeBytes(staged.stagingPath(), "half");
   }
   EXPECT_EQ(readBytes(dir / "table.dp"), "old");
-  EXPECT_EQ(entries(dir.path().string()), 1u);
+  EXPECT_EQ(entries(dir.path()), 1u);
 }
 
 TEST(StagedFileTest, CommitOverAFolderFailsAndCleansUp) {
@@ -50,7 +50,7 @@ TEST(StagedFileTest, CommitOverAFolderFailsAndCleansUp) {
   writeBytes(staged.stagingPath(), "new");
   EXPECT_FALSE(staged.commit());
   EXPECT_TRUE(std::filesystem::is_directory(dir / "table.dp"));
-  EXPECT_EQ(entries(dir.path().string()), 1u);
+  EXPECT_EQ(entries(dir.path()), 1u);
 }
 
 TEST(StagedFileTest, TwoWritersOfOneTargetStageApart) {

@@ -24,6 +24,7 @@
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
 #include "nuclid/atoms.h"
+#include "utils/file.hpp"
 #include "text.h"
 
 namespace fs = std::filesystem;
@@ -35,16 +36,6 @@ using internal::initializePreprocessing;
 using internal::scanSpeciesFile;
 
 namespace {
-
-bool isRegularFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
-}
 
 std::string absolutePath(const std::string& path) {
   std::error_code ec;
@@ -186,17 +177,17 @@ Status initializePreprocessing() {
   FileContainer& files = simulator->fileContainer;
   switch (simulator->projectType) {
     case ProjectType::SpeciesReaxc:
-      if (!isRegularFile(files.specsPath())) {
+      if (!file::isRegularFile(files.specsPath())) {
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesFilePath, "Invalid species file `{}`",
                                       files.specsPath()));
       }
       break;
     case ProjectType::BondsReaxc:
-      if (!isRegularFile(files.bondsPath())) {
+      if (!file::isRegularFile(files.bondsPath())) {
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidBondsFilePath, "Invalid bonds file `{}`",
                                       files.bondsPath()));
       }
-      if (!files.imagePath().empty() && !isRegularFile(files.imagePath())) {
+      if (!files.imagePath().empty() && !file::isRegularFile(files.imagePath())) {
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidImageFlagsFilePath,
                                       "Invalid atom image flags file `{}`", files.imagePath()));
       }
@@ -212,10 +203,10 @@ Status initializePreprocessing() {
   }
   simulator->projectInfo.name = files.projectName();
 
-  if (!exists(files.resultDir)) {
+  if (!file::exists(files.resultDir)) {
     std::error_code ec;
     fs::create_directories(files.resultDir, ec);
-    if (ec || !exists(files.resultDir)) {
+    if (ec || !file::exists(files.resultDir)) {
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::NoExpectedError, "Create results dir `{}` failed",
                                     files.resultDir));
     }
@@ -279,7 +270,7 @@ Status initializePostprocessing() {
 Status initializeOpening() {
   const FileContainer& files = Simulator::instance()->fileContainer;
   const std::string projectPath = files.projectPath();
-  if (!isRegularFile(projectPath)) {
+  if (!file::isRegularFile(projectPath)) {
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Project path `{}` not found", projectPath));
   }
   bool prepared = false;

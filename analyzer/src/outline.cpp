@@ -19,6 +19,7 @@
 #include "analyzer/staged_file.h"
 #include "tellog/tellog.h"
 #include "utils/enum_io.hpp"
+#include "utils/file.hpp"
 #include "utils/os.hpp"
 #include "utils/timer.hpp"
 #include "utils/xml.hpp"
@@ -32,11 +33,6 @@ constexpr const char* kDeclaration = "xml version=\"1.0\" encoding=\"UTF-8\"";
 // The text the frame writer gives "Files" and "Documents", so that their closing tags stand on lines of their
 // own.
 constexpr const char* kEmptyListText = "\n    ";
-
-bool isRegularFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
-}
 
 const char* textOf(const tinyxml2::XMLElement* element) { return element ? element->GetText() : nullptr; }
 
@@ -96,7 +92,7 @@ Status Outline::writeProjectFrameWork() {
 Status Outline::writeProjectContents() {
   const auto& simulator = *Singleton<Simulator>::instance();
   const std::string path = simulator.fileContainer.projectPath();
-  if (!isRegularFile(path))
+  if (!file::isRegularFile(path))
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Outline file {} not found", path));
 
   xml::XMLDocument<xml::Operation::Open> document(path, kDeclaration, "root");
@@ -140,7 +136,7 @@ Status Outline::writeProjectContents() {
 Status Outline::loadOutlineContext(bool withFiles) {
   auto& simulator = *Singleton<Simulator>::instance();
   const std::string path = simulator.fileContainer.projectPath();
-  if (!isRegularFile(path))
+  if (!file::isRegularFile(path))
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Outline file {} not found", path));
 
   xml::XMLDocument<xml::Operation::Open> document(path, kDeclaration, "root");
@@ -210,7 +206,7 @@ Status Outline::checkProjectCompleted() {
       const std::string file = std::filesystem::path(resultDir + os::SEP + item + os::SEP + std::string(token) + ".dp")
                                    .lexically_normal()
                                    .string();
-      if (!isRegularFile(file))
+      if (!file::isRegularFile(file))
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "File {} not found", file));
     }
   }

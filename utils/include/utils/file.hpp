@@ -3,10 +3,23 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "utils/exception.hpp"
 
 namespace file {
+
+// Whether `path` names a regular file (following links); false on any error.
+inline bool isRegularFile(const std::string& path) noexcept {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// Whether anything exists at `path`; false on any error.
+inline bool exists(const std::string& path) noexcept {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
 
 // Creates the folder `path` with all missing parents. True when anything (a
 // folder or a file) already exists there. A file-system error is thrown as

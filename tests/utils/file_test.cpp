@@ -47,6 +47,28 @@ TEST_F(FileTest, FileSystemErrorBecomesException) {
   EXPECT_THROW(file::mkdirs((plain / "below").string()), Exception);
 }
 
+TEST_F(FileTest, RegularFileAndExistenceTestsNeverThrow) {
+  const fs::path plain = root_ / "plain";
+  std::ofstream(plain) << "x";
+  const std::string below = (plain / "below").string();
+  const struct {
+    std::string path;
+    bool regular;
+    bool exists;
+  } cases[] = {
+      {plain.string(), true, true},
+      {root_.string(), false, true},
+      {(root_ / "absent").string(), false, false},
+      {below, false, false},
+      {"", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(file::isRegularFile(c.path), c.regular);
+    EXPECT_EQ(file::exists(c.path), c.exists);
+  }
+}
+
 TEST(OsTest, SeparatorIsSlash) { EXPECT_EQ(os::SEP, "/"); }
 
 }  // namespace

@@ -12,14 +12,13 @@
 #include "analyzer/processing.h"
 #include "analyzer/simulator.h"
 #include "tellog/tellog.h"
+#include "text.h"
 
 namespace analyzer {
 
 namespace internal {
 
 namespace {
-
-bool isBlank(const std::string& line) { return line.find_first_not_of(" \t\n\v\f\r") == std::string::npos; }
 
 // Joins a thread when the scope ends, after asking its producer to stop.
 class ProducerThread {
@@ -66,7 +65,7 @@ SpeciesProducer::SpeciesProducer(std::string path, std::uint64_t capacity)
 
 bool SpeciesProducer::nextLine(std::string& line) {
   while (std::getline(stream_, line)) {
-    if (!isBlank(line)) {
+    if (!trimBlanks(line).empty()) {
       return true;
     }
   }

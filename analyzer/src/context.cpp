@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "analyzer/check.h"
 #include "analyzer/mol.h"
 #include "analyzer/options.h"
 #include "analyzer/pb_file.h"
@@ -36,23 +37,18 @@ const std::string& simulatorPath() { return Singleton<ResultsFileContainer>::ins
 const std::string& optionsPath() { return Singleton<ResultsFileContainer>::instance()->dump.options; }
 const std::string& contextPath() { return Singleton<ResultsFileContainer>::instance()->dump.context; }
 
-Status failed(Status status) {
-  LOG_ERROR("Check failed, return {}", status);
-  return status;
-}
-
 // The status of a failed write of `file` ("simulator.dp", ...) at `path`.
 Status writeFailure(const PbFileOutcome& outcome, std::string_view file, const std::string& path) {
   switch (outcome.result) {
     case PbFileResult::OpenFailed:
-      return failed(Status::failure(AnalyzerError_t::FileOpenFailed, "Open {} `{}` failed", file, path));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open {} `{}` failed", file, path));
     case PbFileResult::TooLarge:
-      return failed(Status::failure(
+      ANALYZER_FAIL(Status::failure(
           AnalyzerError_t::SerializePbFileFailed,
           "Serialize {} `{}` failed: {} bytes exceed the {}-byte limit of one protobuf message", file, path,
           outcome.bytes, pbMessageLimit()));
     default:
-      return failed(
+      ANALYZER_FAIL(
           Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize {} `{}` failed", file, path));
   }
 }
@@ -61,16 +57,16 @@ Status writeFailure(const PbFileOutcome& outcome, std::string_view file, const s
 Status readFailure(const PbFileOutcome& outcome, std::string_view file, const std::string& path) {
   switch (outcome.result) {
     case PbFileResult::NotFound:
-      return failed(Status::failure(AnalyzerError_t::FileNotFound, "File {} `{}` not found", file, path));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "File {} `{}` not found", file, path));
     case PbFileResult::OpenFailed:
-      return failed(Status::failure(AnalyzerError_t::FileOpenFailed, "Open {} `{}` failed", file, path));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open {} `{}` failed", file, path));
     default:
-      return failed(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse {} `{}` failed", file, path));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse {} `{}` failed", file, path));
   }
 }
 
 Status parseFailure(std::string_view file, const std::string& path, const std::string& why) {
-  return failed(
+  ANALYZER_FAIL(
       Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse {} `{}` failed: {}", file, path, why));
 }
 
@@ -529,7 +525,7 @@ Status Context::loadContext() {
   } else if (type == ProjectType::BondsReaxc) {
     if (!loadBondsSteps(message, mols, rxns, why)) return parseFailure("context.dp", path, why);
   } else {
-    return failed(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse context.dp `{}` failed", path));
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse context.dp `{}` failed", path));
   }
 
   auto& results = *Singleton<ResultsManager>::instance();

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "analyzer/check.h"
 #include "analyzer/pb_file.h"
 #include "database.pb.h"
 #include "tellog/tellog.h"
@@ -13,11 +14,6 @@
 namespace analyzer::internal {
 
 namespace {
-
-Status failed(Status status) {
-  LOG_ERROR("Check failed, return {}", status);
-  return status;
-}
 
 template <typename V>
 std::string cellText(const V& value) {
@@ -45,7 +41,7 @@ std::optional<V> cellValue(const std::string& text) {
 template <typename V>
 Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::string& path) {
   if (!table)
-    return failed(Status::failure(AnalyzerError_t::DumpTablesFailed,
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::DumpTablesFailed,
                                   "Dump table {} failed: the table does not exist", path));
   ipb::Table message;
   message.set_index_name(table->index.name);
@@ -61,15 +57,15 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
     case PbFileResult::Ok:
       return {};
     case PbFileResult::OpenFailed:
-      return failed(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed", path));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed", path));
     case PbFileResult::TooLarge:
-      return failed(
+      ANALYZER_FAIL(
           Status::failure(AnalyzerError_t::SerializePbFileFailed,
                           "Serialize database {} failed: {} bytes exceed the {}-byte limit of one protobuf "
                           "message",
                           path, outcome.bytes, pbMessageLimit()));
     default:
-      return failed(
+      ANALYZER_FAIL(
           Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize database {} failed", path));
   }
 }
@@ -82,11 +78,11 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
     case PbFileResult::Ok:
       break;
     case PbFileResult::NotFound:
-      return failed(Status::failure(AnalyzerError_t::FileNotFound, "Database {} not found", path));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Database {} not found", path));
     case PbFileResult::OpenFailed:
-      return failed(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed", path));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed", path));
     default:
-      return failed(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse database {} failed", path));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse database {} failed", path));
   }
 
   if (!table) {
@@ -98,7 +94,7 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
   for (const std::string& text : message.indices()) {
     const auto label = cellValue<uint32_t>(text);
     if (!label)
-      return failed(Status::failure(AnalyzerError_t::ParsePbFileFailed,
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::ParsePbFileFailed,
                                     "Parse database {} failed: row label `{}` is not a number", path, text));
     table->index.values.push_back(*label);
   }
@@ -113,7 +109,7 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
     for (const std::string& text : message.rows(r).values()) {
       auto value = cellValue<V>(text);
       if (!value)
-        return failed(Status::failure(AnalyzerError_t::ParsePbFileFailed,
+        ANALYZER_FAIL(Status::failure(AnalyzerError_t::ParsePbFileFailed,
                                       "Parse database {} failed: cell `{}` of row {} does not convert", path,
                                       text, r));
       row.push_back(std::move(*value));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analyzer/check.h"
 #include "analyzer/database.h"
 #include "analyzer/global_thread_pool.h"
 #include "analyzer/results.h"
@@ -23,11 +24,6 @@ namespace {
 
 using Task = std::function<Status()>;
 
-Status failed(Status status) {
-  LOG_ERROR("Check failed, return {}", status);
-  return status;
-}
-
 // Whether the project's atoms hold carbon: only then does it have a mass table.
 bool hasCarbon() {
   for (const atoms::Atom* atom : Singleton<Simulator>::instance()->atomsContainer.atoms())
@@ -41,11 +37,11 @@ Status writeCsv(const std::shared_ptr<DatabaseTable::Table<V>>& table, const std
                 bool index) {
   const std::string path = std::filesystem::path(tablePath).replace_extension("csv").string();
   if (!table)
-    return failed(Status::failure(AnalyzerError_t::WriteFileFailed,
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::WriteFileFailed,
                                   "Dump table {} failed: the table does not exist", path));
   StagedFile staged(path);
   if (!table->write(staged.stagingPath(), true, index) || !staged.commit())
-    return failed(Status::failure(AnalyzerError_t::WriteFileFailed, "Dump table {} failed", path));
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::WriteFileFailed, "Dump table {} failed", path));
   return {};
 }
 

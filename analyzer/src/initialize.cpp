@@ -24,8 +24,8 @@
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
 #include "nuclid/atoms.h"
-#include "utils/file.hpp"
 #include "text.h"
+#include "utils/file.hpp"
 
 namespace fs = std::filesystem;
 

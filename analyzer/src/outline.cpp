@@ -18,12 +18,12 @@
 #include "analyzer/simulator.h"
 #include "analyzer/staged_file.h"
 #include "tellog/tellog.h"
+#include "text.h"
 #include "utils/enum_io.hpp"
 #include "utils/file.hpp"
 #include "utils/os.hpp"
 #include "utils/timer.hpp"
 #include "utils/xml.hpp"
-#include "text.h"
 
 namespace analyzer {
 
@@ -203,9 +203,10 @@ Status Outline::checkProjectCompleted() {
             "Outline {} lists `{}` under {}, which is not a table of its results folder", path, token, item));
       const std::string name = fmt::format("{}/{}", item, token);
       expected.erase(std::remove(expected.begin(), expected.end(), name), expected.end());
-      const std::string file = std::filesystem::path(resultDir + os::SEP + item + os::SEP + std::string(token) + ".dp")
-                                   .lexically_normal()
-                                   .string();
+      const std::string file =
+          std::filesystem::path(resultDir + os::SEP + item + os::SEP + std::string(token) + ".dp")
+              .lexically_normal()
+              .string();
       if (!file::isRegularFile(file))
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "File {} not found", file));
     }

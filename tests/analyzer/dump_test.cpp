@@ -78,8 +78,7 @@ TEST_F(DumpTest, OneStepDumpsAppendInSubmissionOrderAndNeverReportFailure) {
   DaemonThread::instance()->submit([] {}).get();
 
   ipb::Contexts stored;
-  ASSERT_TRUE(
-      stored.ParseFromString(test_files::readBytes(ResultsFileContainer::instance()->dump.context)));
+  ASSERT_TRUE(stored.ParseFromString(test_files::readBytes(ResultsFileContainer::instance()->dump.context)));
   ASSERT_EQ(stored.mol_results_size(), 2);
   EXPECT_EQ(stored.mol_results(0).molecules(0).formula(), "CH4");
   EXPECT_EQ(stored.mol_results(1).molecules(0).formula(), "H2O");

@@ -41,7 +41,7 @@ LmpRun readData(const std::string& name, const std::string& text, const std::str
   toolstest::TempDir dir("lmp_" + name);
   writeBytes(dir / "formatted.data", text);
   writeBytes(dir / "in.read",
-            "units real\natom_style " + atomStyle + "\n" + styles + "read_data formatted.data\n");
+             "units real\natom_style " + atomStyle + "\n" + styles + "read_data formatted.data\n");
   const std::string command = "cd '" + dir.path() + "' && '" + NIVAREL_LMP +
                               "' -in in.read -log none -nocite -screen screen.txt > /dev/null 2>&1";
   LmpRun run;

@@ -156,10 +156,10 @@ TEST_F(ParseDataFileTest, HeaderWordsInsideSectionsAndTheTitleStayWhereTheyAre) 
 TEST_F(ParseDataFileTest, AFileWithoutMassesGivesEmptyMapsAndUnknownSectionsAreLeftOut) {
   toolstest::TempDir dir("parse_no_masses");
   writeBytes(dir / "plain.data",
-            "# LAMMPS data file\n\n 2 atoms\n\n 1 atom types\n\n 0 1 xlo xhi\n 0 1 ylo yhi\n 0 1 zlo zhi\n\n"
-            "Atoms # full\n\n 1 1 1 0.0 0.1 0.1 0.1 0 0 0 # c\n\n"
-            "Velocities\n\n 1 0.0 0.0 0.0\n\n"
-            "Bonds\n\n 1 1 1 2\n");
+             "# LAMMPS data file\n\n 2 atoms\n\n 1 atom types\n\n 0 1 xlo xhi\n 0 1 ylo yhi\n 0 1 zlo zhi\n\n"
+             "Atoms # full\n\n 1 1 1 0.0 0.1 0.1 0.1 0 0 0 # c\n\n"
+             "Velocities\n\n 1 0.0 0.0 0.0\n\n"
+             "Bonds\n\n 1 1 1 2\n");
   const GenerateDataContents contents = parsed(dir / "plain.data");
   EXPECT_THAT(contents.text.mapper.merged_items, IsEmpty());
   EXPECT_THAT(contents.text.mapper.atom_items, IsEmpty());
@@ -303,7 +303,7 @@ TEST_F(GenerateDataFileRunTest, FormattedTextOfAConverterRunParsesBackToTheSameP
     ASSERT_TRUE(status.ok()) << status.to_string();
 
     writeBytes(dir_ / "formatted.data",
-              contents_.generateFormattedText(toolstest::allParts(analyzer::GenerateAtomStyle::Full)));
+               contents_.generateFormattedText(toolstest::allParts(analyzer::GenerateAtomStyle::Full)));
     const GenerateDataContents again = parsed(dir_ / "formatted.data");
     EXPECT_EQ(again.text.header_lines, contents_.text.header_lines);
     for (int type = 0; type < 12; ++type) {

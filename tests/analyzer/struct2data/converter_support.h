@@ -16,8 +16,8 @@
 
 #include <unistd.h>
 
-#include "analyzer/struct2data.h"
 #include "../test_files.h"
+#include "analyzer/struct2data.h"
 
 namespace s2dtest {
 

@@ -17,8 +17,8 @@ int RunLammps(const TempDir& dir, const std::string& name, const std::string& da
               const std::string& setup) {
   std::string script = "units real\natom_style full\n" + setup + "read_data " + data + "\nrun 0\n";
   writeBytes(dir / (name + ".in"), script);
-  std::string command = "cd '" + dir.path() + "' && '" + NIVAREL_LMP + "' -in " + name +
-                        ".in -log none > " + name + ".out 2>&1";
+  std::string command = "cd '" + dir.path() + "' && '" + NIVAREL_LMP + "' -in " + name + ".in -log none > " +
+                        name + ".out 2>&1";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

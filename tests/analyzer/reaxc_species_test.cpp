@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -37,6 +38,19 @@ int threadCount() {
     }
   }
   return -1;
+}
+
+// The thread count once it has stayed the same for a few reads: a thread that
+// has been joined can stay listed for a moment after the join returns.
+int settledThreadCount() {
+  int count = threadCount();
+  for (int same = 0, round = 0; same < 3 && round < 400; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int next = threadCount();
+    same = next == count ? same + 1 : 0;
+    count = next;
+  }
+  return count;
 }
 
 // A project initialised from the file as initialisation does it, every block selected.
@@ -103,10 +117,10 @@ class ReaxcSpeciesTest : public ::testing::Test {
 TEST_F(ReaxcSpeciesTest, ReadsEveryBlockInFileOrderAndBuildsTheTables) {
   for (const std::uint32_t cores : {1U, 3U, 0U}) {
     scanProject(kData + "five.species", cores);
-    const int threadsBefore = threadCount();
+    const int threadsBefore = settledThreadCount();
     const Status status = run();
     ASSERT_TRUE(status.ok()) << status.to_string();
-    EXPECT_EQ(threadCount(), threadsBefore) << "cores=" << cores;
+    EXPECT_EQ(settledThreadCount(), threadsBefore) << "cores=" << cores;
     EXPECT_EQ(collected(), kFive) << "cores=" << cores;
     EXPECT_EQ(collectedTimesteps(), (std::vector<std::uint32_t>{0, 100, 200, 300, 400}));
     ASSERT_EQ(reports.size(), 5U);
@@ -145,9 +159,9 @@ TEST_F(ReaxcSpeciesTest, AHeaderWithoutItsNumberLineIsDropped) {
 TEST_F(ReaxcSpeciesTest, AFailingBlockStopsTheStageWithEveryThreadJoined) {
   for (const std::uint32_t cores : {1U, 4U}) {
     scanProject(kData + "bad_third.species", cores);
-    const int threadsBefore = threadCount();
+    const int threadsBefore = settledThreadCount();
     const Status status = run();
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_EQ(settledThreadCount(), threadsBefore);
     EXPECT_EQ(status.code(), AnalyzerError_t::InvalidSpeciesContent);
     EXPECT_EQ(status.message(),
               "Timestep 200: statistical molecule count (7) is not equal to No_Moles(8)\n"
@@ -303,12 +317,12 @@ TEST_F(ReaxcSpeciesTest, RunStageOnlyRunsForSpeciesProjects) {
 
 TEST_F(ReaxcSpeciesTest, AThrowingCallbackStillJoinsEveryThread) {
   scanProject(kData + "five.species", 2);
-  const int threadsBefore = threadCount();
+  const int threadsBefore = settledThreadCount();
   const Status status =
       AnalyzerReaxcSpecies([](const CallbackArgs&) { throw std::runtime_error("receiver broke"); });
   EXPECT_EQ(status.code(), AnalyzerError_t::UnknownError);
   EXPECT_EQ(status.message(), "receiver broke");
-  EXPECT_EQ(threadCount(), threadsBefore);
+  EXPECT_EQ(settledThreadCount(), threadsBefore);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "analyzer/processing.h"
 #include "analyzer/read.h"
 #include "species_project.h"
+#include "test_files.h"
 
 namespace {
 
@@ -253,7 +254,8 @@ TEST_F(ReaxcSpeciesTest, AnEmptyOrMissingFileGivesNoResults) {
 }
 
 TEST_F(ReaxcSpeciesTest, ResultsKeepFileOrderWhenALongBlockFinishesLast) {
-  const auto path = std::filesystem::temp_directory_path() / "nivarel_species_long_block.species";
+  const test_files::TempDir dir("species");
+  const std::string path = dir / "long_block.species";
   {
     std::ofstream out(path);
     for (int block = 0; block < 40; ++block) {
@@ -269,9 +271,8 @@ TEST_F(ReaxcSpeciesTest, ResultsKeepFileOrderWhenALongBlockFinishesLast) {
       out << "\n";
     }
   }
-  scanProject(path.string(), 4);
+  scanProject(path, 4);
   ASSERT_TRUE(run().ok());
-  std::filesystem::remove(path);
   const auto results = collected();
   ASSERT_EQ(results.size(), 40U);
   for (std::size_t block = 0; block < 40; ++block) {

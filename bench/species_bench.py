@@ -82,8 +82,8 @@ def stage_lines(text):
     stages = {}
     for line in text.splitlines():
         f = line.split()
-        if len(f) == 5 and f[0] == "stage":
-            stages[f[1]] = (float(f[2]), int(f[3]), int(f[4]))
+        if len(f) == 6 and f[0] == "stage":
+            stages[f[1]] = (float(f[2]), int(f[3]), int(f[4]), float(f[5]))
     return stages
 
 
@@ -160,11 +160,13 @@ def main():
     sizes = args.sizes.split(",")
 
     results = []
-    per_molecule = 330.0  # bytes the engine holds per molecule, until measured
+    held_pm = 330.0  # bytes the engine holds per molecule after species processing, until measured
+    peak_pm = 600.0  # peak bytes per molecule of a whole run, until measured
     for name, gen_args, repeat in DATASETS:
         if name not in sizes:
             continue
         path, stats = generate(gen, args.out, name, gen_args)
+        load_before = os.getloadavg()[0]
         st = dict(kv.split("=", 1) for kv in re.findall(r"(\S+=\S+)", stats))
         r = {
             "name": name,
@@ -193,27 +195,33 @@ def main():
             if os.path.exists(results_dir + ".nvk"):
                 os.remove(results_dir + ".nvk")
 
-        # The engine holds every molecule; estimated from what it needed per molecule so far.
-        need = int(r["molecules"] * per_molecule * 1.25) + (1 << 29)
-        engine_ok = memory_allows(need)
+        # The engine holds every molecule: the memory a run needs is estimated from the files before.
+        full_need = int(r["molecules"] * peak_pm * 1.15) + (1 << 29)
+        species_need = int(r["molecules"] * held_pm * 1.15) + (1 << 29)
+        engine_ok = memory_allows(full_need)
+        species_only = not engine_ok and memory_allows(species_need)
         if not engine_ok:
-            r["skipped"] = f"engine runs skipped: about {need / 2**30:.1f} GiB needed, {available_bytes() / 2**30:.1f} GiB available"
+            r["skipped"] = (f"a whole run needs about {full_need / 2**30:.1f} GiB, "
+                            f"{available_bytes() / 2**30:.1f} GiB are available: "
+                            + ("species processing timed alone, nothing saved or opened" if species_only
+                               else "engine runs skipped"))
             log(f"[{name}] {r['skipped']}")
-        if have_stages and engine_ok:
+        if have_stages and (engine_ok or species_only):
             for n in cpus:
                 log(f"[{name}] engine stages, {n} workers")
                 attempts = []
                 for _ in range(repeat):
                     fresh()
                     wall, peak, out = timed_run(
-                        [stages_bin, "run", "--specs", path, "--results", results_dir, "--atoms", "C", "H", "O",
-                         "--cpu", str(n)], pin, stdout=subprocess.PIPE)
+                        [stages_bin, "run" if engine_ok else "species", "--specs", path, "--results", results_dir,
+                         "--atoms", "C", "H", "O", "--cpu", str(n)], pin, stdout=subprocess.PIPE)
                     attempts.append((wall, peak, stage_lines(out)))
+                    peak_pm = max(peak_pm, peak * 1024 / r["molecules"])
                 fastest = min(attempts, key=lambda a: a[2]["species"][0])
                 r["stages"][n] = fastest
-                if n == top and "species" in fastest[2] and "ready" in fastest[2]:
+                if "species" in fastest[2] and "ready" in fastest[2]:
                     grown = (fastest[2]["species"][1] - fastest[2]["ready"][1]) * 1024
-                    per_molecule = max(per_molecule, grown / r["molecules"])
+                    held_pm = max(held_pm, grown / r["molecules"])
         if have_driver and engine_ok:
             log(f"[{name}] end to end, {top} workers")
             e2e = []
@@ -222,6 +230,7 @@ def main():
                 e2e.append(timed_run([driver, "--specs", path, "--results", results_dir, "--atoms", "C", "H", "O",
                                       "--cpu", str(top)], pin))
             r["e2e"] = best(e2e)
+            peak_pm = max(peak_pm, r["e2e"][1] * 1024 / r["molecules"])
             r["project_bytes"] = sum(
                 os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(results_dir) for f in fs)
             if have_stages:
@@ -233,6 +242,7 @@ def main():
                     opens.append((stage_lines(out)["opening"][0], peak))
                 r["open"] = best(opens)
         fresh()
+        r["load"] = (load_before, os.getloadavg()[0])
         results.append(r)
 
     report = render(results, cpus, top, cores, pin, have_stages, have_driver)
@@ -267,25 +277,37 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
 
     for r in results:
         if "skipped" in r:
-            lines += [f"{r['name']}: {r['skipped']}.", ""]
-    lines += ["## Inputs", "", table(
-        ["file", "MB", "blocks", "molecules", "species / block", "distinct formulas", "saved project MB"],
+            lines += [f"**{r['name']}**: {r['skipped']}.", ""]
+    lines += ["## Inputs", "",
+              "Load = the machine's 1-minute load average before and after the file's runs (other work on the "
+              "machine competes for the pinned cores and makes the times noisier).", "", table(
+        ["file", "MB", "blocks", "molecules", "species / block", "distinct formulas", "saved project MB", "load"],
         [[r["name"], fmt(r["bytes"] / 1e6), str(r["blocks"]), f"{r['molecules']:,}", fmt(r["species"]),
-          str(r["distinct"]), fmt(r["project_bytes"] / 1e6) if "project_bytes" in r else "n/a"]
+          str(r["distinct"]), fmt(r["project_bytes"] / 1e6) if "project_bytes" in r else "n/a",
+          f"{r['load'][0]:.0f} / {r['load'][1]:.0f}"]
          for r in results]), ""]
+
+    def cpu(r, n):
+        s = r["stages"].get(n)
+        return s[2]["species"][3] if s and "species" in s[2] else None
 
     def stage(r, n, key):
         s = r["stages"].get(n)
         return s[2][key][0] if s and key in s[2] else None
 
+    def teardown(r):
+        s = r["stages"].get(top)
+        return s[0] - sum(v[0] for v in s[2].values()) if s else None
+
     lines += ["## Times (seconds)", "",
               "Engine stages from `bench_species_stages` (species = species processing with its tables, "
-              f"post = post-processing with the dumps); end to end = `nivarel-analyzer --cpu {top}`.", "",
+              f"post = post-processing with the dumps, exit = process wall time past the stages: start-up and "
+              f"freeing the state at exit); end to end = `nivarel-analyzer --cpu {top}`.", "",
               table(["file", "wc -l", "Python"] + ["init scan"] + [f"species {n}w" for n in cpus] +
-                    [f"post {top}w", f"end to end {top}w", "open"],
+                    [f"post {top}w", f"exit {top}w", f"end to end {top}w", "open"],
                     [[r["name"], fmt(r["wc"][0], 3), fmt(r["python"][0]), fmt(stage(r, top, "initialize"), 3)] +
                      [fmt(stage(r, n, "species"), 3) for n in cpus] +
-                     [fmt(stage(r, top, "postprocessing"), 3), fmt(r.get("e2e", (None,))[0], 3),
+                     [fmt(stage(r, top, "postprocessing"), 3), fmt(teardown(r), 3), fmt(r.get("e2e", (None,))[0], 3),
                       fmt(r.get("open", (None,))[0], 3)]
                      for r in results]), ""]
 
@@ -297,10 +319,12 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
 
     lines += ["## Ratios", "", table(
         ["file", f"species {top}w / wc -l", f"end to end {top}w / wc -l", "Python / end to end",
-         f"speed-up 1w to {top}w", f"species {top}w µs per block", "per block vs small", "end to end MB/s"],
+         f"speed-up 1w to {top}w", f"cores busy in species {top}w", f"species {top}w µs per block",
+         "per block vs small", "end to end MB/s"],
         [[r["name"], fmt(ratio(stage(r, top, "species"), r["wc"][0])), fmt(ratio(r.get("e2e", (None,))[0], r["wc"][0])),
           fmt(ratio(r["python"][0], r.get("e2e", (None,))[0])),
-          fmt(ratio(stage(r, 1, "species"), stage(r, top, "species"))), fmt(per_block(r)),
+          fmt(ratio(stage(r, 1, "species"), stage(r, top, "species"))), fmt(ratio(cpu(r, top), stage(r, top, "species"))),
+          fmt(per_block(r)),
           fmt(ratio(per_block(r), per_block(small))),
           fmt(ratio(r["bytes"] / 1e6, r.get("e2e", (None,))[0]))]
          for r in results]), ""]

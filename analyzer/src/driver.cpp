@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
+#include "analyzer/export_guard.h"
 #include "analyzer/exports.h"
 #include "analyzer/global_thread_pool.h"
 #include "analyzer/status.h"
@@ -15,38 +18,25 @@ namespace {
 
 constexpr const char* kTimePattern = "%Y-%m-%d %H:%M:%S:%MS";
 
-}  // namespace
-
-int Main(int argc, char** argv) {
+Status run(int argc, char** argv) {
   tellog::setLevel(1);
   tellog::setPattern("[%Y-%m-%d %H:%M:%S.%e] [%^%L%$] [%t] [%s:%#]: %v");
   const auto start = std::chrono::system_clock::now();
   LOG_INFO("Nivarel start: {}", timer::Timer::getFormattedTime(start, kTimePattern));
 
-  Status status = AnalyzerInitialize(argc, argv);
-  if (!status.ok()) {
-    LOG_ERROR("Failed: {}, return", fmt::format("Init {}", status.to_string()));
-    return static_cast<int>(status.code());
-  }
-  status = AnalyzerPreprocessing();
-  if (!status.ok()) {
-    LOG_ERROR("Failed: {}, return", fmt::format("PrevRun {}", status.to_string()));
-    return static_cast<int>(status.code());
-  }
-  status = AnalyzerWriteOutlineFrameWork();
-  if (!status.ok()) {
-    LOG_ERROR("Failed: {}, return", fmt::format("WriteOutlineFrameWork {}", status.to_string()));
-    return static_cast<int>(status.code());
-  }
-  status = AnalyzerProcessing();
-  if (!status.ok()) {
-    LOG_ERROR("Failed: {}, return", fmt::format("Run {}", status.to_string()));
-    return static_cast<int>(status.code());
-  }
-  status = AnalyzerPostprocessing();
-  if (!status.ok()) {
-    LOG_ERROR("Failed: {}, return", fmt::format("PostRun {}", status.to_string()));
-    return static_cast<int>(status.code());
+  const std::pair<const char*, std::function<Status()>> stages[] = {
+      {"Init", [argc, argv] { return AnalyzerInitialize(argc, argv); }},
+      {"PrevRun", [] { return AnalyzerPreprocessing(); }},
+      {"WriteOutlineFrameWork", [] { return AnalyzerWriteOutlineFrameWork(); }},
+      {"Run", [] { return AnalyzerProcessing(); }},
+      {"PostRun", [] { return AnalyzerPostprocessing(); }},
+  };
+  for (const auto& [name, stage] : stages) {
+    const Status status = stage();
+    if (!status.ok()) {
+      LOG_ERROR("Failed: {}, return", fmt::format("{} {}", name, status.to_string()));
+      return status;
+    }
   }
 
   GlobalThreadPool* pool = AnalyzerGlobalThreadPool();
@@ -55,7 +45,13 @@ int Main(int argc, char** argv) {
   const auto end = std::chrono::system_clock::now();
   LOG_INFO("Nivarel stop : {}", timer::Timer::getFormattedTime(end, kTimePattern));
   LOG_INFO("Nivarel spent: {}", timer::Timer::getFormattedElapsedTime(start, end));
-  return 0;
+  return Status::success();
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  return static_cast<int>(guardExport([argc, argv] { return run(argc, argv); }).code());
 }
 
 }  // namespace analyzer

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analyzer/check.h"
-#include "tool_text.h"
+#include "text.h"
 #include "utils/timer.hpp"
 
 namespace analyzer {
@@ -72,7 +72,7 @@ Status parseForceFiledFile(ExtractParamQeqArgs& args, ExtractParamQeqContents& c
     const std::string_view line = internal::withoutCarriageReturn(raw);
     if (opensBlock(line, kAtomsOpening)) {
       started = true;
-      const auto tokens = internal::splitTokens(line);
+      const auto tokens = internal::splitTokens(internal::trimBlanks(line));
       declared = tokens.empty() ? std::nullopt : internal::parseUnsigned(tokens.front());
       continue;
     }
@@ -82,7 +82,7 @@ Status parseForceFiledFile(ExtractParamQeqArgs& args, ExtractParamQeqContents& c
     }
     if (!started) continue;
 
-    const auto tokens = internal::splitTokens(line);
+    const auto tokens = internal::splitTokens(internal::trimBlanks(line));
     if (tokens.empty()) continue;
 
     if (isLettersOnly(tokens[0]) && tokens.size() >= 2 && isNumber(tokens[1])) {

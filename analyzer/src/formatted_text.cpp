@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tellog/tellog.h"
-#include "tool_text.h"
+#include "text.h"
 #include "utils/timer.hpp"
 
 namespace analyzer {
@@ -27,10 +27,9 @@ const std::vector<std::string>& section(const GenerateDataContents* contents, Ty
 
 // `line` with its first token replaced by `token`; the line unchanged when it has none.
 std::string replaceFirstToken(const std::string& line, std::string_view token) {
-  constexpr std::string_view kBlanks = " \t\n\v\f\r";
-  const std::size_t begin = line.find_first_not_of(kBlanks);
+  const std::size_t begin = line.find_first_not_of(internal::kBlanks);
   if (begin == std::string::npos) return line;
-  const std::size_t end = std::min(line.find_first_of(kBlanks, begin), line.size());
+  const std::size_t end = std::min(line.find_first_of(internal::kSeparators, begin), line.size());
   return line.substr(0, begin) + std::string(token) + line.substr(end);
 }
 
@@ -44,7 +43,7 @@ std::optional<std::vector<std::string>> pairCoeffsRows(const GenerateDataContent
 
   std::map<std::uint32_t, const std::string*> rows;
   for (std::size_t index = 2; index < lines.size(); ++index) {
-    const auto tokens = internal::splitTokens(lines[index]);
+    const auto tokens = internal::splitTokens(internal::trimBlanks(lines[index]));
     if (tokens.empty()) continue;
     if (const auto id = internal::parseUnsigned(tokens.front())) rows.try_emplace(*id, &lines[index]);
   }
@@ -85,7 +84,7 @@ void generateAtomTypesText(const GenerateDataContents* contents, std::ostream& o
   const auto& header = contents->text.header_lines;
   out << header[0] << '\n';
   const std::size_t count = contents->text.mapper.merged_items.size();
-  const auto tokens = splitTokens(header[5]);
+  const auto tokens = splitTokens(trimBlanks(header[5]));
   if (tokens.empty()) {
     fmt::print(out, " {:>3} atom types\n", count);
     return;
@@ -133,7 +132,7 @@ void generateAtomsText(GenerateAtomStyle style, const GenerateDataContents* cont
       continue;
     }
 
-    const auto tokens = splitTokens(lines[index]);
+    const auto tokens = splitTokens(trimBlanks(lines[index]));
     const auto parsed = tokens.size() == 12 ? parseUnsigned(tokens[2]) : std::nullopt;
     const auto type = parsed ? types.find(*parsed) : types.end();
     const auto item = type != types.end() ? mapper.atom_items.find(type->second) : mapper.atom_items.end();

@@ -15,7 +15,7 @@
 #include "analyzer/check.h"
 #include "analyzer/settings.h"
 #include "analyzer/struct2data.h"
-#include "tool_text.h"
+#include "text.h"
 
 namespace analyzer {
 
@@ -59,14 +59,6 @@ constexpr SectionTitle kSectionTitles[] = {
     {"BondBond13 Coeffs", Type::DihedralCoeffs, true},
     {"AngleTorsion Coeffs", Type::DihedralCoeffs, true},
 };
-
-constexpr std::string_view kBlanks = " \t\n\v\f\r";
-
-std::string_view trim(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(kBlanks);
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1);
-}
 
 // The words of `tokens` from `first` on, joined by single blanks.
 std::string joinWords(const std::vector<std::string_view>& tokens, std::size_t first) {
@@ -129,10 +121,10 @@ class ParseData {
       const std::string_view view = internal::withoutCarriageReturn(raw);
       // The first line of a data file is its title.
       if (std::exchange(firstLine, false)) continue;
-      if (trim(view).empty()) continue;
+      if (internal::trimBlanks(view).empty()) continue;
       std::string line = std::string(view) + '\n';
 
-      const std::string_view head = trim(view.substr(0, view.find('#')));
+      const std::string_view head = internal::trimBlanks(view.substr(0, view.find('#')));
       if (const SectionTitle* title = findTitle(head)) {
         inHeader = false;
         if (title->crossTerms) {
@@ -169,7 +161,7 @@ class ParseData {
     const auto& lines = contents_.text.section_lines[static_cast<std::size_t>(Type::Masses)];
     auto& mapper = contents_.text.mapper;
     for (std::size_t index = 2; index < lines.size(); ++index) {
-      const auto tokens = internal::splitTokens(lines[index]);
+      const auto tokens = internal::splitTokens(internal::trimBlanks(lines[index]));
       const auto id = tokens.size() == 4 ? internal::parseUnsigned(tokens[0]) : std::nullopt;
       const auto mass = tokens.size() == 4 ? internal::parseFinite<double>(tokens[1]) : std::nullopt;
       if (!id || !mass || tokens[2] != "#") {
@@ -205,7 +197,7 @@ class ParseData {
   // A count or box line of the header; other header lines are left out.
   void readHeaderLine(std::string line) {
     auto& text = contents_.text;
-    const auto tokens = internal::splitTokens(line);
+    const auto tokens = internal::splitTokens(internal::trimBlanks(line));
     if (isBoxLine(tokens)) {
       text.section_lines[static_cast<std::size_t>(Type::Box)].push_back(std::move(line));
       return;

@@ -24,6 +24,7 @@
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
 #include "nuclid/atoms.h"
+#include "text.h"
 
 namespace fs = std::filesystem;
 
@@ -51,25 +52,10 @@ std::string absolutePath(const std::string& path) {
   return ec ? path : absolute.string();
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool isTrimmed(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::vector<std::string> splitSymbols(std::string_view text) {
-  std::vector<std::string> tokens;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    while (pos < text.size() && isBlank(text[pos])) ++pos;
-    const std::size_t begin = pos;
-    while (pos < text.size() && !isBlank(text[pos])) ++pos;
-    if (pos > begin) tokens.emplace_back(text.substr(begin, pos - begin));
-  }
-  return tokens;
-}
-
 // Registers the symbols of `text` as types 1, 2, ... in order; nothing when one is no element.
 Status parseAtoms(UserAtoms& userAtoms, const std::string& text) {
-  std::vector<std::string> symbols = splitSymbols(text);
+  const std::vector<std::string_view> tokens = internal::splitTokens(text);
+  std::vector<std::string> symbols(tokens.begin(), tokens.end());
   for (std::string& symbol : symbols) {
     if (std::isalpha(static_cast<unsigned char>(symbol.front()))) {
       symbol.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol.front())));
@@ -85,8 +71,7 @@ Status parseAtoms(UserAtoms& userAtoms, const std::string& text) {
 
 // A CPU-core count: a whole non-negative decimal number of 32 bits, 0 counting as 1.
 std::optional<uint32_t> parseCpuCores(std::string_view text) {
-  while (!text.empty() && isTrimmed(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isTrimmed(text.back())) text.remove_suffix(1);
+  text = internal::trimBlanks(text);
   if (text.empty() || text.front() == '+') return std::nullopt;
   int32_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);

@@ -85,6 +85,17 @@ Mol::OrderedCounts parseFormula(std::string_view text) {
 
 const AtomsContainer& detectedAtoms() { return Simulator::instance()->atomsContainer; }
 
+// The count of each of `elements` in `counts`, in the order of `elements`.
+std::vector<uint32_t> countsOf(const Mol::Counts& counts, const Mol::Elements& elements) {
+  std::vector<uint32_t> result;
+  result.reserve(elements.size());
+  for (const atoms::Atom* element : elements) {
+    const auto it = counts.find(element->symbol);
+    result.push_back(it == counts.end() ? 0 : it->second);
+  }
+  return result;
+}
+
 }  // namespace
 
 Atom::Atom(uint32_t id) : id(id) {
@@ -169,14 +180,7 @@ Mol::Counts Mol::computeAtomCountsFromFormula(const std::string& text) {
 }
 
 std::vector<uint32_t> Mol::computeAtomCountsFromFormula(const std::string& text, const Elements& elements) {
-  const Counts counts = computeAtomCountsFromFormula(text);
-  std::vector<uint32_t> result;
-  result.reserve(elements.size());
-  for (const atoms::Atom* element : elements) {
-    const auto it = counts.find(element->symbol);
-    result.push_back(it == counts.end() ? 0 : it->second);
-  }
-  return result;
+  return countsOf(computeAtomCountsFromFormula(text), elements);
 }
 
 uint32_t Mol::totalAtomCount(const std::string& text) {
@@ -194,14 +198,7 @@ Mol::Counts Mol::computeAtomCounts() const {
 }
 
 std::vector<uint32_t> Mol::computeAtomCounts(const Elements& elements) const {
-  const Counts counts = computeAtomCounts();
-  std::vector<uint32_t> result;
-  result.reserve(elements.size());
-  for (const atoms::Atom* element : elements) {
-    const auto it = counts.find(element->symbol);
-    result.push_back(it == counts.end() ? 0 : it->second);
-  }
-  return result;
+  return countsOf(computeAtomCounts(), elements);
 }
 
 uint32_t Mol::atomCount(const std::string& symbol) const {

@@ -22,6 +22,7 @@
 #include "utils/os.hpp"
 #include "utils/timer.hpp"
 #include "utils/xml.hpp"
+#include "text.h"
 
 namespace analyzer {
 
@@ -43,20 +44,6 @@ const char* textOf(const tinyxml2::XMLElement* element) { return element ? eleme
 bool isPlainTableName(std::string_view token) {
   return token.find('/') == std::string_view::npos && token.find('\\') == std::string_view::npos &&
          token.find("..") == std::string_view::npos;
-}
-
-std::vector<std::string> splitTokens(std::string_view text) {
-  std::vector<std::string> tokens;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t begin = text.find_first_not_of(" \t\n\r", start);
-    if (begin == std::string_view::npos) break;
-    std::size_t end = text.find_first_of(" \t\n\r", begin);
-    if (end == std::string_view::npos) end = text.size();
-    tokens.emplace_back(text.substr(begin, end - begin));
-    start = end;
-  }
-  return tokens;
 }
 
 // Saves `document` over `path` through a staging file, so a failed save keeps the old outline.
@@ -213,14 +200,14 @@ Status Outline::checkProjectCompleted() {
     if (!text)
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::ProjectIncomplete, "Outline {} incomplete", path));
     const std::string item = element->Name();
-    for (const std::string& token : splitTokens(text)) {
+    for (const std::string_view token : internal::splitTokens(text)) {
       if (!isPlainTableName(token))
         ANALYZER_FAIL(Status::failure(
             AnalyzerError_t::ProjectIncomplete,
             "Outline {} lists `{}` under {}, which is not a table of its results folder", path, token, item));
-      const std::string name = item + "/" + token;
+      const std::string name = fmt::format("{}/{}", item, token);
       expected.erase(std::remove(expected.begin(), expected.end(), name), expected.end());
-      const std::string file = std::filesystem::path(resultDir + os::SEP + item + os::SEP + token + ".dp")
+      const std::string file = std::filesystem::path(resultDir + os::SEP + item + os::SEP + std::string(token) + ".dp")
                                    .lexically_normal()
                                    .string();
       if (!isRegularFile(file))

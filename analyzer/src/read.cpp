@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "analyzer/mol.h"
 #include "analyzer/simulator.h"
 #include "nuclid/atoms.h"
+#include "text.h"
 
 namespace analyzer::internal {
 
@@ -27,34 +27,10 @@ namespace {
 // damaged or beyond what the engine can hold in memory; its registry is not built.
 constexpr uint64_t kMaxSpeciesAtoms = 10'000'000;
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::vector<std::string> split(std::string_view text) {
-  std::vector<std::string> tokens;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    while (pos < text.size() && isSeparator(text[pos])) ++pos;
-    const std::size_t begin = pos;
-    while (pos < text.size() && !isSeparator(text[pos])) ++pos;
-    if (pos > begin) tokens.emplace_back(text.substr(begin, pos - begin));
-  }
-  return tokens;
-}
-
-std::optional<uint32_t> parseUnsigned(std::string_view text) {
-  text = trim(text);
-  if (text.empty() || text.front() == '-') return std::nullopt;
-  uint32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+// The columns of a trimmed line, kept past the buffer the line was read into.
+std::vector<std::string> split(std::string_view line) {
+  const std::vector<std::string_view> tokens = splitTokens(line);
+  return {tokens.begin(), tokens.end()};
 }
 
 }  // namespace
@@ -77,7 +53,7 @@ Status scanSpeciesFile(const std::string& path) {
   std::size_t counted = 0;
   std::string buffer;
   while (std::getline(in, buffer)) {
-    const std::string_view line = trim(buffer);
+    const std::string_view line = trimBlanks(buffer);
     if (line.empty()) continue;
     const std::size_t k = counted++;
     if (k == 0) {

@@ -2,68 +2,15 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-#include <limits>
-
 #include "analyzer/check.h"
 #include "analyzer/mol.h"
 #include "analyzer/simulator.h"
+#include "text.h"
 
 namespace analyzer::internal {
 
-namespace {
-
-constexpr std::string_view kTrimmed = " \t\n\v\f\r";
-constexpr std::string_view kSeparators = " \t\n\r";
-
-std::string_view trim(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(kTrimmed);
-  if (begin == std::string_view::npos) {
-    return {};
-  }
-  const std::size_t end = text.find_last_not_of(kTrimmed);
-  return text.substr(begin, end - begin + 1);
-}
-
-template <typename T>
-std::optional<T> parseUnsigned(std::string_view token) {
-  const std::string_view digits = trim(token);
-  if (digits.empty()) {
-    return std::nullopt;
-  }
-  for (const char c : digits) {
-    if (c < '0' || c > '9') {
-      return std::nullopt;
-    }
-  }
-  T value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
-  if (error != std::errc() || end != digits.data() + digits.size()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-}  // namespace
-
 std::vector<std::string_view> splitSpeciesLine(std::string_view line) {
-  std::vector<std::string_view> tokens;
-  const std::string_view text = trim(line);
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t begin = text.find_first_not_of(kSeparators, pos);
-    if (begin == std::string_view::npos) {
-      break;
-    }
-    const std::size_t end = text.find_first_of(kSeparators, begin);
-    if (end == std::string_view::npos) {
-      tokens.push_back(text.substr(begin));
-      break;
-    }
-    tokens.push_back(text.substr(begin, end - begin));
-    pos = end;
-  }
-  return tokens;
+  return splitTokens(trimBlanks(line));
 }
 
 std::optional<std::uint32_t> parseSpeciesUInt32(std::string_view token) {

@@ -14,6 +14,7 @@
 #include "analyzer/settings.h"
 #include "analyzer/simulator.h"
 #include "analyzer/staged_file.h"
+#include "pool_task.h"
 #include "tellog/tellog.h"
 
 namespace analyzer::internal {
@@ -32,17 +33,6 @@ bool hasCarbon() {
   for (const atoms::Atom* atom : Singleton<Simulator>::instance()->atomsContainer.atoms())
     if (atom && atom->symbol == "C") return true;
   return false;
-}
-
-// A task that never raises: an exception becomes a failed status.
-Task guarded(Task body) {
-  return [body = std::move(body)]() -> Status {
-    try {
-      return body();
-    } catch (const std::exception& error) {
-      return failed(Status::failure(AnalyzerError_t::RuntimeFailed, "{}", error.what()));
-    }
-  };
 }
 
 // The CSV copy of the table at `tablePath`, written through a staging file.
@@ -65,13 +55,9 @@ Status schedule(std::vector<Task> tasks, bool daemon, AnalyzerError_t refused) {
   std::size_t queued = 0;
   Status refusal;
   for (Task& task : tasks) {
-    try {
-      pool->addPending(pool->submit(guarded(std::move(task))));
-      ++queued;
-    } catch (const std::exception& error) {
-      refusal = failed(Status::failure(refused, "{}", error.what()));
-      break;
-    }
+    refusal = queueTask(std::move(task), refused);
+    if (!refusal.ok()) break;
+    ++queued;
   }
   if (daemon) return refusal;
   std::vector<Status> statuses =

@@ -24,21 +24,21 @@ using analyzer::ResultsFileContainer;
 using analyzer::ResultsManager;
 using analyzer::Simulator;
 using analyzer::internal::Context;
-using persist_test::hexBytes;
-using persist_test::readBytes;
-using persist_test::writeBytes;
+using test_files::hexBytes;
+using test_files::readBytes;
+using test_files::writeBytes;
 
 namespace {
 
 class ContextTest : public ::testing::Test {
  protected:
-  void SetUp() override { persist_test::prepareProject(dir_.path() + "/burn"); }
+  void SetUp() override { persist_test::prepareProject(dir_ / "burn"); }
 
   const std::string& simulatorPath() const { return ResultsFileContainer::instance()->dump.simulator; }
   const std::string& optionsPath() const { return ResultsFileContainer::instance()->dump.options; }
   const std::string& contextPath() const { return ResultsFileContainer::instance()->dump.context; }
 
-  persist_test::TempDir dir_;
+  test_files::TempDir dir_;
 };
 
 TEST_F(ContextTest, ClearedSimulatorIsWrittenAsTheGoldenBytes) {

@@ -21,14 +21,14 @@ struct DriverRun {
   std::string log;
 };
 
-DriverRun runDriver(const persist_test::TempDir& dir, const std::string& arguments) {
+DriverRun runDriver(const test_files::TempDir& dir, const std::string& arguments) {
   const std::string logPath = dir / "driver.log";
   const std::string command =
       std::string(NIVAREL_BIN_DIR) + "/nivarel-analyzer " + arguments + " > '" + logPath + "' 2>&1";
   const int raw = std::system(command.c_str());
   DriverRun run;
   run.exitCode = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.log = persist_test::readBytes(logPath);
+  run.log = test_files::readBytes(logPath);
   return run;
 }
 
@@ -39,7 +39,7 @@ std::string exampleFile() {
 }
 
 TEST(DriverTest, ExampleRunWritesAProjectThatOpensAgain) {
-  persist_test::TempDir dir;
+  test_files::TempDir dir;
   const std::string results = dir / "cellulose";
   const DriverRun run =
       runDriver(dir, "--specs '" + exampleFile() + "' --results '" + results + "' --atoms C H O --cpu 2");
@@ -67,7 +67,7 @@ TEST(DriverTest, ExampleRunWritesAProjectThatOpensAgain) {
 }
 
 TEST(DriverTest, FailingStagesGiveTheirCodeAndNoStopLine) {
-  persist_test::TempDir dir;
+  test_files::TempDir dir;
   struct Case {
     std::string name;
     std::string arguments;

@@ -27,7 +27,7 @@ namespace {
 class DumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    persist_test::prepareProject(dir_.path() + "/burn");
+    persist_test::prepareProject(dir_ / "burn");
     GlobalThreadPool::instance()->clearPending();
   }
   void TearDown() override { GlobalThreadPool::instance()->clearPending(); }
@@ -36,7 +36,7 @@ class DumpTest : public ::testing::Test {
   void blockSimulatorFile() { std::filesystem::create_directories(simulatorPath() + "/x"); }
   const std::string& simulatorPath() const { return ResultsFileContainer::instance()->dump.simulator; }
 
-  persist_test::TempDir dir_;
+  test_files::TempDir dir_;
 };
 
 TEST_F(DumpTest, DaemonDumpSucceedsAtOnceAndItsFailureWaitsInThePendingList) {
@@ -79,7 +79,7 @@ TEST_F(DumpTest, OneStepDumpsAppendInSubmissionOrderAndNeverReportFailure) {
 
   ipb::Contexts stored;
   ASSERT_TRUE(
-      stored.ParseFromString(persist_test::readBytes(ResultsFileContainer::instance()->dump.context)));
+      stored.ParseFromString(test_files::readBytes(ResultsFileContainer::instance()->dump.context)));
   ASSERT_EQ(stored.mol_results_size(), 2);
   EXPECT_EQ(stored.mol_results(0).molecules(0).formula(), "CH4");
   EXPECT_EQ(stored.mol_results(1).molecules(0).formula(), "H2O");

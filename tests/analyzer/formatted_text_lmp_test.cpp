@@ -20,8 +20,8 @@ using Type = analyzer::GenerateDataContentType;
 using ::testing::HasSubstr;
 using toolstest::fixture;
 using toolstest::parsed;
-using toolstest::readText;
-using toolstest::writeText;
+using toolstest::readBytes;
+using toolstest::writeBytes;
 
 const std::string kClassOneStyles =
     "pair_style lj/cut/coul/long 10.0\n"
@@ -39,14 +39,14 @@ struct LmpRun {
 LmpRun readData(const std::string& name, const std::string& text, const std::string& atomStyle,
                 const std::string& styles) {
   toolstest::TempDir dir("lmp_" + name);
-  writeText(dir / "formatted.data", text);
-  writeText(dir / "in.read",
+  writeBytes(dir / "formatted.data", text);
+  writeBytes(dir / "in.read",
             "units real\natom_style " + atomStyle + "\n" + styles + "read_data formatted.data\n");
-  const std::string command = "cd '" + dir.path().string() + "' && '" + NIVAREL_LMP +
+  const std::string command = "cd '" + dir.path() + "' && '" + NIVAREL_LMP +
                               "' -in in.read -log none -nocite -screen screen.txt > /dev/null 2>&1";
   LmpRun run;
   run.rc = std::system(command.c_str());
-  run.screen = readText(dir / "screen.txt");
+  run.screen = readBytes(dir / "screen.txt");
   return run;
 }
 
@@ -120,14 +120,14 @@ TEST(FormattedTextLmpTest, ClassTwoFileWithCrossTermsAndATiltedBox) {
 // Converter, parse and formatted text together, on a structure with impropers.
 TEST(FormattedTextLmpTest, ConverterOutputRoundTrip) {
   toolstest::TempDir dir("lmp_round_trip");
-  std::filesystem::create_directories(dir.path() / "frc_files");
+  std::filesystem::create_directories(dir / "frc_files");
   std::filesystem::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/cvff_test.frc",
                              dir / "frc_files/cvff_test.frc");
   std::filesystem::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/pcff_test.frc",
                              dir / "frc_files/pcff_test.frc");
   auto& paths = analyzer::Settings::instance()->paths;
   const std::string earlier = paths.rootPath;
-  paths.rootPath = dir.path().string();
+  paths.rootPath = dir.path();
 
   for (const auto& [classType, forceField, styles] :
        {std::tuple<std::string, std::string, std::string>{"I", "cvff_test", kClassOneStyles},

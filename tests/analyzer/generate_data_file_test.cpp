@@ -28,8 +28,8 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using toolstest::fixture;
 using toolstest::parsed;
-using toolstest::readText;
-using toolstest::writeText;
+using toolstest::readBytes;
+using toolstest::writeBytes;
 
 const std::vector<std::string>& lines(const GenerateDataContents& contents, Type type) {
   return contents.text.section_lines[static_cast<std::size_t>(type)];
@@ -114,9 +114,9 @@ TEST_F(ParseDataFileTest, ClassTwoCrossTermsAndTheTiltLineAreKept) {
 TEST_F(ParseDataFileTest, CrlfLinesParseAsLfLines) {
   toolstest::TempDir dir("parse_crlf");
   std::string crlf;
-  for (const char c : readText(fixture("water_class2.data")))
+  for (const char c : readBytes(fixture("water_class2.data")))
     crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  writeText(dir / "water.data", crlf);
+  writeBytes(dir / "water.data", crlf);
   const GenerateDataContents fromCrlf = parsed(dir / "water.data");
   const GenerateDataContents fromLf = parsed(fixture("water_class2.data"));
   EXPECT_EQ(fromCrlf.text.header_lines, fromLf.text.header_lines);
@@ -127,7 +127,7 @@ TEST_F(ParseDataFileTest, CrlfLinesParseAsLfLines) {
 
 TEST_F(ParseDataFileTest, HeaderWordsInsideSectionsAndTheTitleStayWhereTheyAre) {
   toolstest::TempDir dir("parse_words");
-  std::string text = readText(fixture("methanol_class1.data"));
+  std::string text = readBytes(fixture("methanol_class1.data"));
   const auto replaceAll = [&text](const std::string& from, const std::string& to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
       text.replace(at, from.size(), to);
@@ -137,7 +137,7 @@ TEST_F(ParseDataFileTest, HeaderWordsInsideSectionsAndTheTitleStayWhereTheyAre) 
   replaceAll("# hc\n", "# atom_types\n");
   replaceAll("# c-o\n", "# bonds xlo xhi\n");
   replaceAll("# hc-c-o\n", "# Masses\n");
-  writeText(dir / "words.data", text);
+  writeBytes(dir / "words.data", text);
 
   const GenerateDataContents contents = parsed(dir / "words.data");
   EXPECT_EQ(contents.text.header_lines[0], "      6 atoms\n");
@@ -155,7 +155,7 @@ TEST_F(ParseDataFileTest, HeaderWordsInsideSectionsAndTheTitleStayWhereTheyAre) 
 
 TEST_F(ParseDataFileTest, AFileWithoutMassesGivesEmptyMapsAndUnknownSectionsAreLeftOut) {
   toolstest::TempDir dir("parse_no_masses");
-  writeText(dir / "plain.data",
+  writeBytes(dir / "plain.data",
             "# LAMMPS data file\n\n 2 atoms\n\n 1 atom types\n\n 0 1 xlo xhi\n 0 1 ylo yhi\n 0 1 zlo zhi\n\n"
             "Atoms # full\n\n 1 1 1 0.0 0.1 0.1 0.1 0 0 0 # c\n\n"
             "Velocities\n\n 1 0.0 0.0 0.0\n\n"
@@ -184,9 +184,9 @@ TEST_F(ParseDataFileTest, AMalformedMassesLineFails) {
   toolstest::TempDir dir("parse_bad_masses");
   for (const std::string line :
        {" 1 12.011 c", " 1 12.011 # c extra", " x 12.011 # c", " -1 12.011 # c", " 1 12,011 # c",
-        " 1 inf # c", " X 12.0 # c", " 99999999999 12.0 # c", " 1 12.0 : c"}) {
+        " 1 inf # c", " X 12.0 # c", " 99999999999 12.0 # c", " 1 12.0 : c", " 1 12.0\v# c"}) {
     SCOPED_TRACE(line);
-    writeText(dir / "bad.data", "# title\n 1 atom types\n\nMasses\n\n" + line + "\n");
+    writeBytes(dir / "bad.data", "# title\n 1 atom types\n\nMasses\n\n" + line + "\n");
     GenerateDataArgs args;
     args.intermediate_fpath = dir / "bad.data";
     GenerateDataContents contents;
@@ -198,7 +198,7 @@ TEST_F(ParseDataFileTest, AMalformedMassesLineFails) {
 
 TEST_F(ParseDataFileTest, ARepeatedMassesIdKeepsItsFirstLine) {
   toolstest::TempDir dir("parse_repeated");
-  writeText(dir / "r.data", "# title\n\nMasses\n\n 1 12.0 # c\n 1 13.0 # c2\n");
+  writeBytes(dir / "r.data", "# title\n\nMasses\n\n 1 12.0 # c\n 1 13.0 # c2\n");
   const auto contents = parsed(dir / "r.data");
   EXPECT_EQ(contents.text.mapper.atom_items.at(1).type_name, "c");
   EXPECT_EQ(contents.text.mapper.merged_items.at(1).size(), 1u);
@@ -243,8 +243,8 @@ class GenerateDataFileRunTest : public LogCapture {
     LogCapture::SetUp();
     auto& paths = analyzer::Settings::instance()->paths;
     earlierRoot_ = paths.rootPath;
-    paths.rootPath = dir_.path().string();
-    fs::create_directories(dir_.path() / "frc_files");
+    paths.rootPath = dir_.path();
+    fs::create_directories(dir_ / "frc_files");
     fs::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/cvff_test.frc",
                   dir_ / "frc_files/cvff_test.frc");
     fs::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/pcff_test.frc",
@@ -302,7 +302,7 @@ TEST_F(GenerateDataFileRunTest, FormattedTextOfAConverterRunParsesBackToTheSameP
     const auto status = analyzer::generateDataFileRun(args_, contents_);
     ASSERT_TRUE(status.ok()) << status.to_string();
 
-    writeText(dir_ / "formatted.data",
+    writeBytes(dir_ / "formatted.data",
               contents_.generateFormattedText(toolstest::allParts(analyzer::GenerateAtomStyle::Full)));
     const GenerateDataContents again = parsed(dir_ / "formatted.data");
     EXPECT_EQ(again.text.header_lines, contents_.text.header_lines);

@@ -16,15 +16,15 @@ using analyzer::Outline;
 using analyzer::ProjectType;
 using analyzer::Simulator;
 using analyzer::TableResults;
-using persist_test::readBytes;
-using persist_test::writeBytes;
+using test_files::readBytes;
+using test_files::writeBytes;
 
 namespace {
 
 class OutlineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    results_ = dir_.path() + "/burn";
+    results_ = dir_ / "burn";
     persist_test::prepareProject(results_);
     Simulator::instance()->fileContainer.paths[analyzer::FileContainer::Species] = "/runs/burn.species.out";
   }
@@ -52,7 +52,7 @@ class OutlineTest : public ::testing::Test {
                               "</Documents>\n</Project>\n");
   }
 
-  persist_test::TempDir dir_;
+  test_files::TempDir dir_;
   std::string results_;
 };
 
@@ -122,7 +122,7 @@ TEST_F(OutlineTest, TokensSplitAtAnyBlankAndNameFilesInTheResultsFolder) {
 
 TEST_F(OutlineTest, TokensThatLeaveTheResultsFolderFail) {
   completeSpeciesRun();
-  writeBytes(dir_.path() + "/secret.dp", "");
+  writeBytes(dir_ / "secret.dp", "");
   for (const std::string token : {"../../secret", "../molecules/molecules", "sub/file", "a\\b", ".."}) {
     SCOPED_TRACE(token);
     writeOutlineWith("SpeciesReaxc",

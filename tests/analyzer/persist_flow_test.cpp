@@ -22,14 +22,14 @@ using analyzer::Options;
 using analyzer::ResultsManager;
 using analyzer::Simulator;
 using analyzer::TableResults;
-using persist_test::readBytes;
+using test_files::readBytes;
 
 namespace {
 
 class PersistFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    results_ = dir_.path() + "/burn";
+    results_ = dir_ / "burn";
     analyzer::GlobalThreadPool::instance()->clearPending();
     analyzer::Settings::instance()->dumpReadableResults = false;
     persist_test::prepareProject(results_);
@@ -82,7 +82,7 @@ class PersistFlowTest : public ::testing::Test {
     });
   }
 
-  persist_test::TempDir dir_;
+  test_files::TempDir dir_;
   std::string results_;
 };
 
@@ -134,8 +134,8 @@ TEST_F(PersistFlowTest, ProjectWithoutCarbonSavesAndOpensWithoutAMassTable) {
 
 TEST_F(PersistFlowTest, MovedProjectOpensFromWhereItLies) {
   ASSERT_TRUE(saveProject().ok());
-  const std::string moved = dir_.path() + "/elsewhere/flame";
-  std::filesystem::create_directories(dir_.path() + "/elsewhere");
+  const std::string moved = dir_ / "elsewhere/flame";
+  std::filesystem::create_directories(dir_ / "elsewhere");
   std::filesystem::rename(results_, moved);
   std::filesystem::rename(outline(), moved + ".nvk");
   ASSERT_TRUE(openProject(moved + ".nvk").ok());
@@ -167,7 +167,7 @@ TEST_F(PersistFlowTest, FailedTableTasksAreAllWaitedForAndTheFirstQueuedIsReturn
 
 TEST_F(PersistFlowTest, DamagedResultFileFailsTheOpenWithItsPath) {
   ASSERT_TRUE(saveProject().ok());
-  persist_test::writeBytes(results_ + "/dump/context.dp", std::string("\x12\x09\x0a", 3));
+  test_files::writeBytes(results_ + "/dump/context.dp", std::string("\x12\x09\x0a", 3));
   const analyzer::Status status = openProject(outline());
   EXPECT_EQ(status.code(), AnalyzerError_t::ParsePbFileFailed);
   EXPECT_NE(status.message().find(results_ + "/dump/context.dp"), std::string::npos);

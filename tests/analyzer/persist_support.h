@@ -9,9 +9,14 @@
 #include "analyzer/results.h"
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
-#include "persist_files.h"
+#include "test_files.h"
 
 namespace persist_test {
+
+using test_files::hexBytes;
+using test_files::readBytes;
+using test_files::TempDir;
+using test_files::writeBytes;
 
 // Clears the engine and points it at the results folder `dir` of a species project
 // (the outline is `dir` + ".nvk"), with the result file paths set up.

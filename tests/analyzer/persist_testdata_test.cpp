@@ -35,13 +35,13 @@ void expectSameTable(const std::shared_ptr<Table>& built, const std::shared_ptr<
 }
 
 TEST(PersistTestdataTest, SpeciesRunOpensIntoTheSameTablesTimestepsAndAtoms) {
-  persist_test::TempDir dir;
+  test_files::TempDir dir;
   const std::string saved = dir / "s1";
   const std::string command = std::string(NIVAREL_BIN_DIR) + "/nivarel-analyzer --specs '" + kSpecies +
                               "' --results '" + saved + "' --atoms C H O > '" + (dir / "driver.log") +
                               "' 2>&1";
   const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << persist_test::readBytes(dir / "driver.log");
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << test_files::readBytes(dir / "driver.log");
 
   // The same run in this process, as the reference.
   std::vector<std::string> arguments = {

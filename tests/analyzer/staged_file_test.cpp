@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "persist_files.h"
+#include "test_files.h"
 
 using analyzer::internal::StagedFile;
-using persist_test::readBytes;
-using persist_test::writeBytes;
+using test_files::readBytes;
+using test_files::writeBytes;
 
 namespace {
 
@@ -19,7 +19,7 @@ std::size_t entries(const std::string& dir) {
 }
 
 TEST(StagedFileTest, CommitReplacesTheTarget) {
-  persist_test::TempDir dir;
+  test_files::TempDir dir;
   writeBytes(dir / "table.dp", "old");
   {
     StagedFile staged(dir / "table.dp");
@@ -33,7 +33,7 @@ TEST(StagedFileTest, CommitReplacesTheTarget) {
 }
 
 TEST(StagedFileTest, AnUnfinishedWriteLeavesTheTargetAndNoStagingFile) {
-  persist_test::TempDir dir;
+  test_files::TempDir dir;
   writeBytes(dir / "table.dp", "old");
   {
     StagedFile staged(dir / "table.dp");
@@ -44,7 +44,7 @@ TEST(StagedFileTest, AnUnfinishedWriteLeavesTheTargetAndNoStagingFile) {
 }
 
 TEST(StagedFileTest, CommitOverAFolderFailsAndCleansUp) {
-  persist_test::TempDir dir;
+  test_files::TempDir dir;
   std::filesystem::create_directories(dir / "table.dp/inside");
   StagedFile staged(dir / "table.dp");
   writeBytes(staged.stagingPath(), "new");
@@ -54,7 +54,7 @@ TEST(StagedFileTest, CommitOverAFolderFailsAndCleansUp) {
 }
 
 TEST(StagedFileTest, TwoWritersOfOneTargetStageApart) {
-  persist_test::TempDir dir;
+  test_files::TempDir dir;
   StagedFile first(dir / "a.csv");
   StagedFile second(dir / "a.csv");
   EXPECT_NE(first.stagingPath(), second.stagingPath());

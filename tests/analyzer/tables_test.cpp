@@ -19,15 +19,15 @@ using analyzer::ResultsFileContainer;
 using analyzer::TableResults;
 using analyzer::internal::DatabaseTable;
 using analyzer::internal::Tables;
-using persist_test::readBytes;
-using persist_test::writeBytes;
+using test_files::readBytes;
+using test_files::writeBytes;
 
 namespace {
 
 class TablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    results_ = dir_.path() + "/burn";
+    results_ = dir_ / "burn";
     persist_test::prepareProject(results_);
     analyzer::Settings::instance()->dumpReadableResults = false;
     analyzer::GlobalThreadPool::instance()->clearPending();
@@ -56,7 +56,7 @@ class TablesTest : public ::testing::Test {
 
   std::string file(const std::string& name) const { return results_ + "/" + name; }
 
-  persist_test::TempDir dir_;
+  test_files::TempDir dir_;
   std::string results_;
 };
 

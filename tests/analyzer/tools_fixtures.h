@@ -5,30 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "analyzer/generate_data_file.h"
 #include "analyzer/tool_records.h"
+#include "test_files.h"
 
 namespace toolstest {
 
 namespace fs = std::filesystem;
 
+using test_files::readBytes;
+using test_files::TempDir;
+using test_files::writeBytes;
+
 inline std::string fixture(const std::string& name) {
   return std::string(NIVAREL_TEST_DATA) + "/tools_data/" + name;
-}
-
-inline std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void writeText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 // The contents parsed from the data file at `path`.
@@ -39,24 +31,6 @@ inline analyzer::GenerateDataContents parsed(const std::string& path) {
   EXPECT_TRUE(analyzer::internal::parseStruct2dataDataFile(args, contents)) << path;
   return contents;
 }
-
-// A folder under the temporary folder, removed with the object.
-class TempDir {
- public:
-  explicit TempDir(const std::string& name) : path_(fs::temp_directory_path() / ("nivarel_tools_" + name)) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Every part enabled.
 inline analyzer::GenerateFormattedTextArgs allParts(analyzer::GenerateAtomStyle style) {

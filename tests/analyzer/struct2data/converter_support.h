@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,10 +17,15 @@
 #include <unistd.h>
 
 #include "analyzer/struct2data.h"
+#include "../test_files.h"
 
 namespace s2dtest {
 
 namespace fs = std::filesystem;
+
+using test_files::readBytes;
+using test_files::TempDir;
+using test_files::writeBytes;
 
 inline std::string Fixture(const std::string& name) {
   return std::string(NIVAREL_TEST_DATA) + "/struct2data/" + name;
@@ -51,38 +55,6 @@ inline RunResult RunConverter(std::vector<std::string> args) {
   r.out = testing::internal::GetCapturedStdout();
   r.err = testing::internal::GetCapturedStderr();
   return r;
-}
-
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("nivarel_s2d_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {
@@ -145,7 +117,7 @@ inline Converted Convert(const std::string& root, const std::string& cls, const 
   Converted c;
   std::remove((dir / "out.data").c_str());
   c.run = RunConverter(args);
-  c.data = ReadText(dir / "out.data");
+  c.data = readBytes(dir / "out.data");
   return c;
 }
 
@@ -186,8 +158,8 @@ inline void WriteStructure(const std::string& root, const std::vector<std::vecto
   }
   car << "end\n";
   mdf << "!\n#end\n";
-  WriteText(root + ".car", car.str());
-  WriteText(root + ".mdf", mdf.str());
+  writeBytes(root + ".car", car.str());
+  writeBytes(root + ".mdf", mdf.str());
 }
 
 }  // namespace s2dtest

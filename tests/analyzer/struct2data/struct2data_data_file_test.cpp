@@ -26,7 +26,7 @@ TEST(WriteDataFile, GoldenFiles) {
     EXPECT_EQ(
         r.data.substr(0, r.data.find('\n') + 1),
         "# LAMMPS data file. struct2data v2.1.6 / 20 Dec 2026 / CGCMM for " + Fixture(c.fixture) + "\n");
-    EXPECT_EQ(Body(r.data), ReadText(Fixture(c.golden))) << c.golden;
+    EXPECT_EQ(Body(r.data), readBytes(Fixture(c.golden))) << c.golden;
   }
 }
 

@@ -6,18 +6,18 @@ namespace {
 // The fixture force field `name` with `from` replaced by `to` (once), written to `dir`/`out`.
 std::string EditedFrc(const TempDir& dir, const std::string& name, const std::string& from,
                       const std::string& to, const std::string& out) {
-  std::string text = ReadText(Fixture(name));
+  std::string text = readBytes(Fixture(name));
   size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
-  WriteText(dir / out, text);
+  writeBytes(dir / out, text);
   return dir / out;
 }
 
 // The fixture force field without the section opened by `keyword`.
 std::string WithoutSection(const TempDir& dir, const std::string& name, const std::string& keyword,
                            const std::string& out) {
-  std::string text = ReadText(Fixture(name));
+  std::string text = readBytes(Fixture(name));
   size_t a = text.find("\n" + keyword) + 1;
   size_t b = text.find("\n#", a);
   return EditedFrc(dir, name, text.substr(a, b == std::string::npos ? std::string::npos : b + 1 - a), "",
@@ -95,10 +95,10 @@ TEST(ReadFrcFile, HigherVersionWins) {
   // Listed the other way round, 2.1 stays.
   std::string frc =
       EditedFrc(dir, "cvff_test.frc", " 1.0   1      c     hc       1.1050    340.6175\n", "", "a_cvff.frc");
-  std::string text = ReadText(frc);
+  std::string text = readBytes(frc);
   const std::string newer = " 2.1   2      c     hc       1.1010    345.0000\n";
   text.insert(text.find(newer) + newer.size(), " 1.0   1      c     hc       1.1050    340.6175\n");
-  WriteText(frc, text);
+  writeBytes(frc, text);
   c = Convert(Fixture("methane"), "I", frc, dir);
   EXPECT_EQ(Section(c.data, "Bond Coeffs"), std::vector<std::string>{"   1   345.0000     1.1010 # c-hc"});
 }
@@ -139,7 +139,7 @@ TEST(ReadFrcFile, TextIsCleanedBeforeParsing) {
   ASSERT_EQ(plain.run.rc, 0);
 
   // Typographic spaces, a byte-order mark, accented comments and CRLF line ends.
-  std::string text = ReadText(Fixture("cvff_test.frc"));
+  std::string text = readBytes(Fixture("cvff_test.frc"));
   const std::string bond = " 1.0   1      ow    hw       0.9600";
   text.replace(text.find(bond), bond.size(),
                " 1.0\xE2\x80\x83"
@@ -150,7 +150,7 @@ TEST(ReadFrcFile, TextIsCleanedBeforeParsing) {
   text.insert(text.find("#quadratic_angle"), "! r\xC3\xA9sum\xC3\xA9 \xE2\x80\x9Cnotes\xE2\x80\x9D\n");
   std::string crlf;
   for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  WriteText(dir / "typo_cvff.frc", crlf);
+  writeBytes(dir / "typo_cvff.frc", crlf);
   Converted c = Convert(Fixture("water"), "I", dir / "typo_cvff.frc", dir);
   ASSERT_EQ(c.run.rc, 0) << c.run.out << c.run.err;
   EXPECT_EQ(c.data, plain.data);
@@ -181,7 +181,7 @@ TEST(ReadFrcFile, BinaryFileFailsClearly) {
   TempDir dir;
   std::string junk;
   for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 131 + 7) % 256);
-  WriteText(dir / "junk_cvff.frc", junk);
+  writeBytes(dir / "junk_cvff.frc", junk);
   RunResult r = RunConverter({Fixture("water"), "-frc", dir / "junk_cvff.frc"});
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.err, " Unable to find keyword '@type'\n Check consistency of forcefield name and class \n");

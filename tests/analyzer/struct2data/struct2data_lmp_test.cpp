@@ -16,8 +16,8 @@ const char kOplsStyles[] =
 int RunLammps(const TempDir& dir, const std::string& name, const std::string& data,
               const std::string& setup) {
   std::string script = "units real\natom_style full\n" + setup + "read_data " + data + "\nrun 0\n";
-  WriteText(dir / (name + ".in"), script);
-  std::string command = "cd '" + dir.path().string() + "' && '" + NIVAREL_LMP + "' -in " + name +
+  writeBytes(dir / (name + ".in"), script);
+  std::string command = "cd '" + dir.path() + "' && '" + NIVAREL_LMP + "' -in " + name +
                         ".in -log none > " + name + ".out 2>&1";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -56,7 +56,7 @@ TEST(Struct2DataLammps, DataFilesRead) {
         {Fixture(c.fixture), "-class", c.cls, "-frc", Fixture(c.frc), "-print", "0", "-output", dir / name});
     ASSERT_EQ(r.rc, 0) << c.fixture << " " << c.cls << "\n" << r.out << r.err;
     EXPECT_EQ(RunLammps(dir, name, name + ".data", c.setup), 0) << c.fixture << " class " << c.cls << "\n"
-                                                                << ReadText(dir / (name + ".out"));
+                                                                << readBytes(dir / (name + ".out"));
   }
 }
 

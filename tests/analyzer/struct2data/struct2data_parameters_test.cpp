@@ -5,11 +5,11 @@ namespace {
 
 std::string EditedFrc(const TempDir& dir, const std::string& name, const std::string& from,
                       const std::string& to, const std::string& out) {
-  std::string text = ReadText(Fixture(name));
+  std::string text = readBytes(Fixture(name));
   size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
-  WriteText(dir / out, text);
+  writeBytes(dir / out, text);
   return dir / out;
 }
 
@@ -44,14 +44,14 @@ TEST(GetParameters, ClassOne) {
 TEST(GetParameters, Equivalences) {
   TempDir dir;
   // Ethane whose carbons are of type cg, which takes the bond, angle, torsion and nonbond data of c.
-  std::string car = ReadText(Fixture("ethane.car"));
-  std::string mdf = ReadText(Fixture("ethane.mdf"));
+  std::string car = readBytes(Fixture("ethane.car"));
+  std::string mdf = readBytes(Fixture("ethane.mdf"));
   for (std::string* text : {&car, &mdf}) {
     for (size_t at = text->find(" c "); at != std::string::npos; at = text->find(" c ", at))
       text->replace(at, 3, " cg");
   }
-  WriteText(dir / "cg.car", car);
-  WriteText(dir / "cg.mdf", mdf);
+  writeBytes(dir / "cg.car", car);
+  writeBytes(dir / "cg.mdf", mdf);
   Converted c = Convert(dir / "cg", "I", Fixture("cvff_test.frc"), dir, {"-print", "3"});
   ASSERT_EQ(c.run.rc, 0) << c.run.out;
   Converted plain = Convert(Fixture("ethane"), "I", Fixture("cvff_test.frc"), dir);

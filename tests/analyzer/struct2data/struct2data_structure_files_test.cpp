@@ -158,8 +158,8 @@ TEST(ReadMdfFile, ChargesComeFromTheMdf) {
   WriteStructure(dir / "w", {{{"O", "W_1", 0, 0, 0, "ow", "O", -0.5, "H1 H2"},
                               {"H1", "W_1", 0.96, 0, 0, "hw", "H", 0.25, "O"},
                               {"H2", "W_1", -0.24, 0.93, 0, "hw", "H", 0.25, "O"}}});
-  std::string car = ReadText(dir / "w.car");
-  WriteText(dir / "w.car", car.replace(car.find("-0.5"), 4, "-9.0"));
+  std::string car = readBytes(dir / "w.car");
+  writeBytes(dir / "w.car", car.replace(car.find("-0.5"), 4, "-9.0"));
   Converted c = Convert(dir / "w", "I", Fixture("cvff_test.frc"), dir);
   ASSERT_EQ(c.run.rc, 0) << c.run.out;
   EXPECT_DOUBLE_EQ(AtomRows(c.data)[0].q, -0.5);
@@ -283,17 +283,17 @@ TEST(StructureFiles, MalformedInputFailsClearly) {
   for (const Case& c : cases) {
     WriteStructure(dir / "bad", {c.atoms});
     if (!c.car_edit.empty()) {
-      std::string car = ReadText(dir / "bad.car");
+      std::string car = readBytes(dir / "bad.car");
       size_t eol = car.find('\n', car.find(c.atoms[0].name + " "));
-      WriteText(dir / "bad.car", car.insert(eol, c.car_edit));
+      writeBytes(dir / "bad.car", car.insert(eol, c.car_edit));
     }
     if (std::string(c.what) == "car coordinate that is no number") {
-      std::string car = ReadText(dir / "bad.car");
-      WriteText(dir / "bad.car", car.replace(car.find("C1 0"), 4, "C1 zero"));
+      std::string car = readBytes(dir / "bad.car");
+      writeBytes(dir / "bad.car", car.replace(car.find("C1 0"), 4, "C1 zero"));
     }
     if (!c.mdf_edit.empty()) {
-      std::string mdf = ReadText(dir / "bad.mdf");
-      WriteText(dir / "bad.mdf", mdf.replace(mdf.find("R_1:C1"), 6, c.mdf_edit));
+      std::string mdf = readBytes(dir / "bad.mdf");
+      writeBytes(dir / "bad.mdf", mdf.replace(mdf.find("R_1:C1"), 6, c.mdf_edit));
     }
     RunResult r =
         RunConverter({dir / "bad", "-frc", Fixture("cvff_test.frc"), "-ignore", "-output", dir / "out"});
@@ -308,8 +308,8 @@ TEST(StructureFiles, MissingOrMismatchedFiles) {
   WriteStructure(dir / "s", {{{"C1", "R_1", 0, 0, 0, "c", "C", 0, ""}}});
 
   // More atoms in the .mdf than in the .car.
-  std::string mdf = ReadText(dir / "s.mdf");
-  WriteText(dir / "more.mdf", mdf.replace(mdf.find("R_1:C1"), 0, "R_1:C1 C c 0\n"));
+  std::string mdf = readBytes(dir / "s.mdf");
+  writeBytes(dir / "more.mdf", mdf.replace(mdf.find("R_1:C1"), 0, "R_1:C1 C c 0\n"));
   fs::copy_file(dir / "s.car", dir / "more.car");
   RunResult r = RunConverter({dir / "more", "-frc", Fixture("cvff_test.frc"), "-ignore"});
   EXPECT_EQ(r.rc, 48);
@@ -317,8 +317,8 @@ TEST(StructureFiles, MissingOrMismatchedFiles) {
       << r.err;
 
   // No charge column declared.
-  mdf = ReadText(dir / "s.mdf");
-  WriteText(dir / "nocharge.mdf", mdf.replace(mdf.find("@column 3 charge"), 16, "@column 3 charge_group"));
+  mdf = readBytes(dir / "s.mdf");
+  writeBytes(dir / "nocharge.mdf", mdf.replace(mdf.find("@column 3 charge"), 16, "@column 3 charge_group"));
   fs::copy_file(dir / "s.car", dir / "nocharge.car");
   r = RunConverter({dir / "nocharge", "-frc", Fixture("cvff_test.frc")});
   EXPECT_EQ(r.rc, 42);
@@ -333,25 +333,25 @@ TEST(StructureFiles, MissingOrMismatchedFiles) {
             std::string::npos);
   r = RunConverter({dir / "none", "-frc", Fixture("cvff_test.frc")});
   EXPECT_EQ(r.rc, 33);
-  WriteText(dir / "empty.car", "!BIOSYM archive 3\nPBC=OFF\nt\nd\nend\n");
+  writeBytes(dir / "empty.car", "!BIOSYM archive 3\nPBC=OFF\nt\nd\nend\n");
   r = RunConverter({dir / "empty", "-frc", Fixture("cvff_test.frc")});
   EXPECT_EQ(r.rc, 32);
   EXPECT_EQ(r.err, "No molecules in system");
   const char binary[] =
       "\x7f"
       "ELF\0\x01\n\xff\xfe\nx\ny\n\x01\x02\x03 \xff\nend\nend\n";
-  WriteText(dir / "binary.car", std::string(binary, sizeof(binary) - 1));
+  writeBytes(dir / "binary.car", std::string(binary, sizeof(binary) - 1));
   r = RunConverter({dir / "binary", "-frc", Fixture("cvff_test.frc")});
   EXPECT_EQ(r.rc, 34);
 
   // CRLF line ends read as plain ones.
-  std::string car = ReadText(Fixture("water.car"));
+  std::string car = readBytes(Fixture("water.car"));
   std::string crlf_car, crlf_mdf;
   for (char ch : car) crlf_car += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  for (char ch : ReadText(Fixture("water.mdf")))
+  for (char ch : readBytes(Fixture("water.mdf")))
     crlf_mdf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  WriteText(dir / "crlf.car", crlf_car);
-  WriteText(dir / "crlf.mdf", crlf_mdf);
+  writeBytes(dir / "crlf.car", crlf_car);
+  writeBytes(dir / "crlf.mdf", crlf_mdf);
   Converted a = Convert(dir / "crlf", "I", Fixture("cvff_test.frc"), dir);
   EXPECT_EQ(a.run.rc, 0) << a.run.out << a.run.err;
   Converted b = Convert(Fixture("water"), "I", Fixture("cvff_test.frc"), dir);

@@ -179,7 +179,7 @@ TEST(Struct2DataMain, OutputRoot) {
   r = RunConverter({dir / "water", "-frc", Fixture("cvff_test.frc"), "-oldstyle", dir / "named"});
   EXPECT_EQ(r.rc, 0);
   EXPECT_TRUE(fs::exists(dir / "named.data"));
-  EXPECT_EQ(ReadText(dir / "named.data"), ReadText(dir / "water.data"));
+  EXPECT_EQ(readBytes(dir / "named.data"), readBytes(dir / "water.data"));
 
   r = RunConverter(
       {dir / "water", "-frc", Fixture("cvff_test.frc"), "-print", "0", "-output", dir / "quiet"});
@@ -195,8 +195,8 @@ TEST(Struct2DataMain, FailedRunLeavesNothingBehind) {
   // Failures at each step, then the same run again.
   WriteStructure(dir / "mismatch",
                  {{{"C1", "X_1", 0, 0, 0, "c", "C", 0, "H1"}, {"H1", "X_1", 1, 0, 0, "hc", "H", 0, "C1"}}});
-  std::string mdf = ReadText(dir / "mismatch.mdf");
-  WriteText(dir / "mismatch.mdf", mdf.replace(mdf.find("X_1:H1"), 6, "X_1:H9"));
+  std::string mdf = readBytes(dir / "mismatch.mdf");
+  writeBytes(dir / "mismatch.mdf", mdf.replace(mdf.find("X_1:H1"), 6, "X_1:H9"));
   EXPECT_EQ(RunConverter({dir / "mismatch", "-frc", Fixture("cvff_test.frc")}).rc, 48);
   WriteStructure(dir / "unknown", {{{"C1", "X_1", 0, 0, 0, "zz", "C", 0, ""}}});
   EXPECT_EQ(RunConverter({dir / "unknown", "-frc", Fixture("cvff_test.frc")}).rc, 10);
@@ -216,8 +216,8 @@ TEST(Struct2DataMain, ConcurrentRunsWaitForEachOther) {
                                 "-print",          "0",      "-output", dir / "b"};
   ASSERT_EQ(RunQuiet(a), 0);
   ASSERT_EQ(RunQuiet(b), 0);
-  const std::string expected_a = ReadText(dir / "a.data");
-  const std::string expected_b = ReadText(dir / "b.data");
+  const std::string expected_a = readBytes(dir / "a.data");
+  const std::string expected_b = readBytes(dir / "b.data");
 
   for (int round = 0; round < 5; ++round) {
     int rc_a = -1;
@@ -228,8 +228,8 @@ TEST(Struct2DataMain, ConcurrentRunsWaitForEachOther) {
     tb.join();
     EXPECT_EQ(rc_a, 0);
     EXPECT_EQ(rc_b, 0);
-    EXPECT_EQ(ReadText(dir / "a.data"), expected_a);
-    EXPECT_EQ(ReadText(dir / "b.data"), expected_b);
+    EXPECT_EQ(readBytes(dir / "a.data"), expected_a);
+    EXPECT_EQ(readBytes(dir / "b.data"), expected_b);
   }
 }
 

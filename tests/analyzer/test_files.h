@@ -1,5 +1,5 @@
 #pragma once
-// Temporary folders and file bytes for the persistence tests.
+// Temporary folders and file bytes for the engine tests.
 
 #include <stdlib.h>
 
@@ -7,22 +7,28 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
-namespace persist_test {
+namespace test_files {
 
-// A fresh folder under the system's temporary folder, removed at destruction.
+// A fresh folder of its own under the system's temporary folder, removed at destruction.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nivarel-persist-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+  explicit TempDir(std::string_view name = "test") {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("nivarel-" + std::string(name) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TempDir() {
+    if (path_.empty()) return;
     std::error_code ignored;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                  ignored);
     std::filesystem::remove_all(path_, ignored);
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
@@ -51,4 +57,4 @@ inline std::string hexBytes(const std::string& bytes) {
   return text;
 }
 
-}  // namespace persist_test
+}  // namespace test_files

@@ -1,5 +1,6 @@
 #pragma once
-// Text helpers shared by the two tools' readers and writers.
+// Text helpers for the engine's readers of outside files and of typed text:
+// trimming, splitting a line into columns, reading numbers.
 
 #include <charconv>
 #include <cmath>
@@ -9,21 +10,37 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace analyzer::internal {
 
-// The tokens of `line` separated by runs of blanks, tabs, line feeds,
-// carriage returns, vertical tabs and form feeds.
+// What is trimmed at both ends of a line or a value: blank, tab, line feed,
+// vertical tab, form feed and carriage return.
+inline constexpr std::string_view kBlanks = " \t\n\v\f\r";
+
+// What separates the columns of a line: blank, tab, line feed and carriage
+// return. Vertical tab and form feed stay inside a column.
+inline constexpr std::string_view kSeparators = " \t\n\r";
+
+// `text` without the blanks at both ends.
+inline std::string_view trimBlanks(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(kBlanks);
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(kBlanks) - begin + 1);
+}
+
+// The columns of `line`: a run of separators counts as one, no column is empty.
+// Trim the line first where a vertical tab or form feed at its ends must not
+// make a column.
 inline std::vector<std::string_view> splitTokens(std::string_view line) {
-  constexpr std::string_view kBlanks = " \t\n\v\f\r";
   std::vector<std::string_view> tokens;
-  std::size_t pos = line.find_first_not_of(kBlanks);
+  std::size_t pos = line.find_first_not_of(kSeparators);
   while (pos != std::string_view::npos) {
-    const std::size_t end = line.find_first_of(kBlanks, pos);
+    const std::size_t end = line.find_first_of(kSeparators, pos);
     tokens.push_back(line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
     if (end == std::string_view::npos) break;
-    pos = line.find_first_not_of(kBlanks, end);
+    pos = line.find_first_not_of(kSeparators, end);
   }
   return tokens;
 }
@@ -37,11 +54,14 @@ std::optional<T> parseFinite(std::string_view text) {
   return value;
 }
 
-// `text` as an unsigned 32-bit number when it is decimal digits only and fits.
-inline std::optional<std::uint32_t> parseUnsigned(std::string_view text) {
+// `text`, trimmed, as an unsigned number of type T when it is decimal digits only and fits.
+template <typename T = std::uint32_t>
+std::optional<T> parseUnsigned(std::string_view text) {
+  static_assert(std::is_unsigned_v<T>);
+  text = trimBlanks(text);
   if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  T value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }

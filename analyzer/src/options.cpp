@@ -13,7 +13,7 @@ namespace analyzer {
 void TimestepFilter::clear() { *this = TimestepFilter{}; }
 
 bool TimestepFilter::shouldSkip(uint32_t index) const {
-  return std::find(validIndices.begin(), validIndices.end(), index) == validIndices.end();
+  return !std::binary_search(validIndices.begin(), validIndices.end(), index);
 }
 
 void TimestepFilter::sortValidIndices() {
@@ -27,9 +27,9 @@ void TimestepFilter::assignValidIndices(std::vector<uint32_t> indices) {
 }
 
 void TimestepFilter::addValidIndex(uint32_t index) {
-  if (std::find(validIndices.begin(), validIndices.end(), index) != validIndices.end()) return;
-  validIndices.push_back(index);
-  sortValidIndices();
+  const auto at = std::lower_bound(validIndices.begin(), validIndices.end(), index);
+  if (at != validIndices.end() && *at == index) return;
+  validIndices.insert(at, index);
 }
 
 bool TimestepFilter::applyFilter(Timesteps& timesteps, std::vector<uint32_t>& indices) const {

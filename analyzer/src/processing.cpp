@@ -9,6 +9,8 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "analyzer/check.h"
@@ -54,21 +56,41 @@ auto guarded(Body&& body) noexcept -> decltype(body()) {
   }
 }
 
-Rows buildRows(const std::vector<std::string>& formulas, std::size_t begin, std::size_t end) {
+// Column of each formula in the molecules table.
+using Columns = std::unordered_map<std::string_view, std::size_t>;
+
+Rows buildRows(const Columns& columns, std::size_t width, std::size_t begin, std::size_t end) {
   const auto& results = Singleton<ResultsManager>::instance()->molecules;
   Rows rows;
   rows.reserve(end - begin);
   for (std::size_t i = begin; i < end; ++i) {
-    std::vector<std::uint32_t> row;
-    row.reserve(formulas.size());
-    const auto& groups = results[i]->groups;
-    for (const auto& formula : formulas) {
-      const auto found = groups.find(formula);
-      row.push_back(found == groups.end() ? 0U : static_cast<std::uint32_t>(found->second.size()));
+    std::vector<std::uint32_t> row(width, 0U);
+    for (const auto& [formula, group] : results[i]->groups) {
+      const auto found = columns.find(formula);
+      if (found != columns.end()) {
+        row[found->second] = static_cast<std::uint32_t>(group.size());
+      }
     }
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+// The mass of one atom of each element symbol as a formula-built molecule counts it: the element
+// record of the lowest type among the atoms of that symbol.
+std::unordered_map<std::string, float> symbolMasses(const AtomsContainer& container) {
+  std::unordered_map<std::string, float> masses;
+  for (const auto& [symbol, ids] : container.symbolToIds) {
+    if (ids.empty()) {
+      continue;
+    }
+    std::uint32_t lowest = std::numeric_limits<std::uint32_t>::max();
+    for (const std::uint32_t id : ids) {
+      lowest = std::min(lowest, container.idToType.at(id));
+    }
+    masses.emplace(symbol, container.typeToAtom.at(lowest)->mass);
+  }
+  return masses;
 }
 
 enum class Phase : std::size_t { Gas = 0, Liquid = 1, Solid = 2 };
@@ -158,16 +180,21 @@ StatusOr<const UIntTable*> ResultsProcessing::generateMoleculesTable(std::vector
   GlobalThreadPool* pool = GlobalThreadPool::instance();
   const std::uint64_t workers = std::max<std::uint64_t>(1, pool->threadCount());
   const std::uint64_t chunk = (static_cast<std::uint64_t>(n) + workers - 1) / workers;
-  const std::vector<std::string>* headers = &table->headers.values;
+  const std::size_t width = table->headers.values.size();
+  auto columns = std::make_shared<Columns>();
+  columns->reserve(width);
+  for (std::size_t j = 0; j < width; ++j) {
+    columns->try_emplace(table->headers.values[j], j);
+  }
 
   std::deque<std::future<StatusOr<Rows>>> futures;
   Status refused;
   for (std::uint64_t start = 0; start < n; start += chunk) {
     const std::uint64_t stop = std::min<std::uint64_t>(start + chunk, n);
     try {
-      futures.push_back(pool->submit([headers, start, stop]() -> StatusOr<Rows> {
+      futures.push_back(pool->submit([columns, width, start, stop]() -> StatusOr<Rows> {
         try {
-          return buildRows(*headers, start, stop);
+          return buildRows(*columns, width, start, stop);
         } catch (...) {
           return statusFromCurrentException();
         }
@@ -190,8 +217,8 @@ StatusOr<const UIntTable*> ResultsProcessing::generateMoleculesTable(std::vector
       }
       continue;
     }
-    for (const auto& row : rows.value()) {
-      table->rows.push_back(row);
+    for (auto& row : rows.value()) {
+      table->rows.push_back(std::move(row));
     }
   }
   if (!failure.ok()) {
@@ -224,16 +251,17 @@ Status ResultsProcessing::generateMoleculesNumberTable(const UIntTable* molecule
 
 Status ResultsProcessing::generateMoleculesStatisticsNumberTable(const UIntTable* molecules) {
   const auto& formulas = molecules->headers.values;
+  std::vector<std::uint32_t> sums(formulas.size(), 0U);
+  for (const auto& row : molecules->rows) {
+    const std::size_t width = std::min(row.size(), sums.size());
+    for (std::size_t j = 0; j < width; ++j) {
+      sums[j] += row[j];
+    }
+  }
   std::vector<std::pair<std::string, std::uint32_t>> totals;
   totals.reserve(formulas.size());
   for (std::size_t j = 0; j < formulas.size(); ++j) {
-    std::uint32_t total = 0;
-    for (const auto& row : molecules->rows) {
-      if (j < row.size()) {
-        total += row[j];
-      }
-    }
-    totals.emplace_back(formulas[j], total);
+    totals.emplace_back(formulas[j], sums[j]);
   }
   std::sort(totals.begin(), totals.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
 
@@ -278,10 +306,21 @@ Status ResultsProcessing::generateMassTable(const UIntTable* molecules) {
   std::vector<std::size_t> phases;
   masses.reserve(formulas.size());
   phases.reserve(formulas.size());
+  const std::unordered_map<std::string, float> perSymbol = symbolMasses(simulator->atomsContainer);
   for (const auto& formula : formulas) {
-    const Mol mol(0, formula);
-    masses.push_back(mol.mass());
-    phases.push_back(static_cast<std::size_t>(phaseOf(mol.atomCount("C"), options->phasePartition)));
+    // The sum runs over the counts in the same order as Mol::mass, so the float result is the same.
+    const Mol::Counts counts = Mol::computeAtomCountsFromFormula(formula);
+    float mass = 0;
+    for (const auto& [symbol, count] : counts) {
+      const auto found = perSymbol.find(symbol);
+      if (found != perSymbol.end()) {
+        mass += static_cast<float>(count) * found->second;
+      }
+    }
+    masses.push_back(mass);
+    const auto carbon = counts.find("C");
+    phases.push_back(static_cast<std::size_t>(
+        phaseOf(carbon == counts.end() ? 0U : carbon->second, options->phasePartition)));
   }
 
   for (std::size_t i = 0; i < molecules->rows.size() && i < k; ++i) {

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <functional>
+#include <string>
+#include <unordered_map>
+
 #include "analyzer/check.h"
 #include "analyzer/mol.h"
 #include "analyzer/simulator.h"
@@ -20,6 +24,57 @@ std::optional<std::uint32_t> parseSpeciesUInt32(std::string_view token) {
 std::optional<std::uint64_t> parseSpeciesUInt64(std::string_view token) {
   return parseUnsigned<std::uint64_t>(token);
 }
+
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// The canonical formulas of header names already seen by this thread. A header name recurs in
+// nearly every block, so each distinct one is canonicalised once; the cache starts over when the
+// project's element order changes.
+class CanonicalCache {
+ public:
+  // Drops the entries made for another element order.
+  void follow(const AtomsContainer& atoms) {
+    order_.clear();
+    for (const auto& [type, element] : atoms.typeToAtom) {
+      order_ += std::to_string(type);
+      order_ += ':';
+      order_ += element ? element->symbol : std::string();
+      order_ += ' ';
+    }
+    if (order_ != cachedOrder_ || formulas_.size() > kMaxEntries) {
+      formulas_.clear();
+      cachedOrder_ = order_;
+    }
+  }
+
+  const std::string& get(std::string_view name) {
+    const auto found = formulas_.find(name);
+    if (found != formulas_.end()) {
+      return found->second;
+    }
+    std::string canonical = Mol::canonicalize(std::string(name));
+    return formulas_.emplace(std::string(name), std::move(canonical)).first->second;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 1U << 16;
+  std::string order_;
+  std::string cachedOrder_;
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> formulas_;
+};
+
+CanonicalCache& canonicalCache() {
+  thread_local CanonicalCache cache;
+  cache.follow(Singleton<Simulator>::instance()->atomsContainer);
+  return cache;
+}
+
+}  // namespace
 
 StatusOr<std::shared_ptr<MolResult>> SpeciesSearch::run() {
   const std::uint8_t blockStatus = context ? context->status : 0;
@@ -75,6 +130,15 @@ Status SpeciesSearch::parseContext() {
   // project has atoms is damaged, and its molecules are not made.
   const std::size_t projectAtoms = Singleton<Simulator>::instance()->atomsContainer.idToType.size();
   std::uint64_t molecules = 0;
+  CanonicalCache& canonical = canonicalCache();
+  // The list of each column and its count, so that all the block's molecules can be made at once.
+  struct Column {
+    const std::string* key;
+    MolResult::Group* group;
+    std::uint32_t count;
+  };
+  std::vector<Column> columns;
+  columns.reserve(header.size() - 3);
   for (std::size_t i = 3; i < header.size(); ++i) {
     const std::optional<std::uint32_t> count = parseSpeciesUInt32(numbers[i]);
     if (!count) {
@@ -87,12 +151,22 @@ Status SpeciesSearch::parseContext() {
           kInvalid, "Timestep {}: the block counts {} or more molecules, more than the {} atoms of the project\n{}\n{}",
           *timestep, molecules, projectAtoms, headerLine, numberLine));
     }
-    std::string key = Mol::canonicalize(std::string(header[i]));
-    auto& group = result->groups[key];
-    const std::size_t first = group.size();
-    group.reserve(first + *count);
-    for (std::size_t id = first; id < first + *count; ++id) {
-      group.push_back(std::make_shared<Mol>(static_cast<std::uint32_t>(id), key));
+    auto& entry = *result->groups.try_emplace(canonical.get(header[i])).first;
+    columns.push_back({&entry.first, &entry.second, *count});
+  }
+
+  // One allocation holds all the block's molecules; each shared pointer keeps the whole block alive.
+  auto storage = std::make_shared<std::vector<Mol>>();
+  storage->reserve(molecules);
+  for (const auto& [key, group, count] : columns) {
+    if (count == 0) {
+      continue;
+    }
+    const std::size_t first = group->size();
+    group->reserve(first + count);
+    for (std::size_t id = first; id < first + count; ++id) {
+      Mol& mol = storage->emplace_back(static_cast<std::uint32_t>(id), *key);
+      group->emplace_back(storage, &mol);
     }
   }
 

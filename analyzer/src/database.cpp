@@ -9,6 +9,7 @@
 #include "analyzer/check.h"
 #include "analyzer/pb_file.h"
 #include "database.pb.h"
+#include "google/protobuf/arena.h"
 #include "tellog/tellog.h"
 
 namespace analyzer::internal {
@@ -43,13 +44,19 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
   if (!table)
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::DumpTablesFailed,
                                   "Dump table {} failed: the table does not exist", path));
-  ipb::Table message;
+  // A table holds one message string per cell: the arena makes and frees them in bulk.
+  google::protobuf::Arena arena;
+  ipb::Table& message = *google::protobuf::Arena::CreateMessage<ipb::Table>(&arena);
   message.set_index_name(table->index.name);
+  message.mutable_indices()->Reserve(static_cast<int>(table->index.values.size()));
   for (uint32_t label : table->index.values) message.add_indices(cellText(label));
   message.set_header_name(table->headers.name);
+  message.mutable_headers()->Reserve(static_cast<int>(table->headers.values.size()));
   for (const std::string& label : table->headers.values) message.add_headers(label);
+  message.mutable_rows()->Reserve(static_cast<int>(table->rows.size()));
   for (const auto& row : table->rows) {
     ipb::RowValue* stored = message.add_rows();
+    stored->mutable_values()->Reserve(static_cast<int>(row.size()));
     for (const V& cell : row) stored->add_values(cellText(cell));
   }
   const PbFileOutcome outcome = writePbFile(message, path);
@@ -72,7 +79,8 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
 
 template <typename V>
 Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& path) {
-  ipb::Table message;
+  google::protobuf::Arena arena;
+  ipb::Table& message = *google::protobuf::Arena::CreateMessage<ipb::Table>(&arena);
   const PbFileOutcome outcome = readPbFile(message, path);
   switch (outcome.result) {
     case PbFileResult::Ok:

@@ -1,11 +1,18 @@
 #include "analyzer/context.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,6 +27,7 @@
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
 #include "context.pb.h"
+#include "google/protobuf/arena.h"
 #include "options.pb.h"
 #include "simulator.pb.h"
 #include "tellog/tellog.h"
@@ -121,14 +129,50 @@ ContextBlockLayout::Range rangeFromIpb(const ipb::Range& in) {
   return range;
 }
 
+// Calls `body(i)` for every i below `n`, spread over the configured number of workers; the first
+// exception thrown by a call is rethrown once all the workers have stopped.
+template <typename Body>
+void forEachInParallel(std::size_t n, const Body& body) {
+  const uint32_t cores = Singleton<Options>::instance()->cpuCores;
+  std::size_t workers = cores > 0 ? cores : std::max(1U, std::thread::hardware_concurrency());
+  workers = std::min(workers, (n + 15) / 16);
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr error;
+  std::mutex errorMutex;
+  const auto work = [&] {
+    try {
+      for (std::size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1)) body(i);
+    } catch (...) {
+      std::lock_guard lock(errorMutex);
+      if (!error) error = std::current_exception();
+      next.store(n);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t w = 1; w < workers; ++w) {
+    try {
+      threads.emplace_back(work);
+    } catch (...) {
+      break;  // fewer workers: the ones running take the rest
+    }
+  }
+  work();
+  for (std::thread& thread : threads) thread.join();
+  if (error) std::rethrow_exception(error);
+}
+
 void parseMolsToIpb(const MolStep& step, ipb::TimestepMolResult* entry, ProjectType type) {
   const auto& simulator = *Singleton<Simulator>::instance();
   const bool withCoords = simulator.contextLayout.trajRange.start < simulator.contextLayout.trajRange.stop;
+  std::size_t molecules = 0;
+  for (const auto& [key, group] : step.groups) molecules += group.size();
+  entry->mutable_molecules()->Reserve(static_cast<int>(molecules));
   step.walk([&](Mol* mol) {
     ipb::Molecule* molecule = entry->add_molecules();
     molecule->set_mol_id(mol->id);
     if (type == ProjectType::SpeciesReaxc) {
-      molecule->set_formula(std::string(mol->formula()));
+      const std::string_view formula = mol->formula();
+      molecule->set_formula(formula.data(), formula.size());
       return;
     }
     for (const auto& atom : mol->atoms) {
@@ -158,11 +202,24 @@ void appendMol(MolStep& step, const std::shared_ptr<Mol>& mol) { step.append(mol
 // Simulator does not know or a bond atom the molecule does not hold.
 bool parseMolsFromIpb(const ipb::TimestepMolResult& entry, MolStep& step, ProjectType type,
                       std::string& why) {
-  for (const ipb::Molecule& molecule : entry.molecules()) {
-    if (type == ProjectType::SpeciesReaxc) {
-      appendMol(step, std::make_shared<Mol>(molecule.mol_id(), molecule.formula()));
-      continue;
+  if (type == ProjectType::SpeciesReaxc) {
+    // One allocation holds the step's molecules; a run of one formula goes to one group.
+    auto storage = std::make_shared<std::vector<Mol>>();
+    storage->reserve(static_cast<std::size_t>(entry.molecules_size()));
+    const std::string* key = nullptr;
+    MolStep::Group* group = nullptr;
+    for (const ipb::Molecule& molecule : entry.molecules()) {
+      Mol& mol = storage->emplace_back(molecule.mol_id(), molecule.formula());
+      if (key == nullptr || *key != molecule.formula()) {
+        auto& found = *step.groups.try_emplace(molecule.formula()).first;
+        key = &found.first;
+        group = &found.second;
+      }
+      group->emplace_back(storage, &mol);
     }
+    return true;
+  }
+  for (const ipb::Molecule& molecule : entry.molecules()) {
     auto mol = std::make_shared<Mol>(molecule.mol_id());
     std::unordered_map<uint32_t, Atom*> local;
     for (const ipb::MAtom& matom : molecule.atoms()) {
@@ -481,9 +538,16 @@ Status Context::dumpContext() {
   const std::string& path = contextPath();
   const ProjectType type = Singleton<Simulator>::instance()->projectType;
   const auto& results = *Singleton<ResultsManager>::instance();
-  ipb::Contexts message;
+  // One message per molecule: the arena makes and frees them in bulk.
+  google::protobuf::Arena arena;
+  ipb::Contexts& message = *google::protobuf::Arena::CreateMessage<ipb::Contexts>(&arena);
   message.set_spare(static_cast<uint32_t>(type));
-  for (const auto& step : results.molecules) parseMolsToIpb(*step, message.add_mol_results(), type);
+  std::vector<ipb::TimestepMolResult*> entries;
+  entries.reserve(results.molecules.size());
+  message.mutable_mol_results()->Reserve(static_cast<int>(results.molecules.size()));
+  for (std::size_t i = 0; i < results.molecules.size(); ++i) entries.push_back(message.add_mol_results());
+  forEachInParallel(entries.size(),
+                    [&](std::size_t i) { parseMolsToIpb(*results.molecules[i], entries[i], type); });
   for (const auto& step : results.reactions) {
     ipb::TimestepRctResult* entry = message.add_rct_results();
     step->walk([&](Reaction* reaction) {
@@ -501,7 +565,8 @@ Status Context::dumpContext() {
 
 Status Context::loadContext() {
   const std::string& path = contextPath();
-  ipb::Contexts message;
+  google::protobuf::Arena arena;
+  ipb::Contexts& message = *google::protobuf::Arena::CreateMessage<ipb::Contexts>(&arena);
   const PbFileOutcome outcome = readPbFile(message, path);
   if (outcome.result != PbFileResult::Ok) return readFailure(outcome, "context.dp", path);
 
@@ -516,12 +581,14 @@ Status Context::loadContext() {
       return parseFailure(
           "context.dp", path,
           fmt::format("it holds {} steps for {} timesteps", message.mol_results_size(), timesteps));
-    for (int i = 0; i < message.mol_results_size(); ++i) {
+    mols.resize(static_cast<std::size_t>(message.mol_results_size()));
+    forEachInParallel(mols.size(), [&](std::size_t i) {
       auto step = std::make_shared<MolStep>();
       step->timestep = static_cast<uint32_t>(i);
-      parseMolsFromIpb(message.mol_results(i), *step, ProjectType::SpeciesReaxc, why);
-      mols.push_back(step);
-    }
+      std::string ignored;
+      parseMolsFromIpb(message.mol_results(static_cast<int>(i)), *step, ProjectType::SpeciesReaxc, ignored);
+      mols[i] = std::move(step);
+    });
   } else if (type == ProjectType::BondsReaxc) {
     if (!loadBondsSteps(message, mols, rxns, why)) return parseFailure("context.dp", path, why);
   } else {

@@ -165,12 +165,8 @@ StatusOr<const UIntTable*> ResultsProcessing::generateMoleculesTable(std::vector
   for (std::uint64_t start = 0; start < n; start += chunk) {
     const std::uint64_t stop = std::min<std::uint64_t>(start + chunk, n);
     try {
-      futures.push_back(pool->submit([headers, start, stop]() -> StatusOr<Rows> {
-        try {
-          return buildRows(*headers, start, stop);
-        } catch (...) {
-          return statusFromCurrentException();
-        }
+      futures.push_back(pool->submit([headers, start, stop] {
+        return guarded([&]() -> StatusOr<Rows> { return buildRows(*headers, start, stop); });
       }));
     } catch (...) {
       refused = statusFromCurrentException();
@@ -190,8 +186,8 @@ StatusOr<const UIntTable*> ResultsProcessing::generateMoleculesTable(std::vector
       }
       continue;
     }
-    for (const auto& row : rows.value()) {
-      table->rows.push_back(row);
+    for (auto& row : rows.value()) {
+      table->rows.push_back(std::move(row));
     }
   }
   if (!failure.ok()) {

@@ -248,11 +248,7 @@ Status ResultsProcessing::generateMoleculesStatisticsNumberTable(const UIntTable
 Status ResultsProcessing::generateMassTable(const UIntTable* molecules) {
   const Simulator* simulator = Singleton<Simulator>::instance();
   const Options* options = Singleton<Options>::instance();
-  const auto elements = simulator->atomsContainer.atoms();
-  const bool hasCarbon = std::any_of(elements.begin(), elements.end(), [](const atoms::Atom* atom) {
-    return atom != nullptr && atom->symbol == "C";
-  });
-  if (!hasCarbon) {
+  if (!simulator->atomsContainer.hasElement("C")) {
     return Status::success();
   }
 

@@ -192,12 +192,8 @@ StatusOr<const UIntTable*> ResultsProcessing::generateMoleculesTable(std::vector
   for (std::uint64_t start = 0; start < n; start += chunk) {
     const std::uint64_t stop = std::min<std::uint64_t>(start + chunk, n);
     try {
-      futures.push_back(pool->submit([columns, width, start, stop]() -> StatusOr<Rows> {
-        try {
-          return buildRows(*columns, width, start, stop);
-        } catch (...) {
-          return statusFromCurrentException();
-        }
+      futures.push_back(pool->submit([columns, width, start, stop] {
+        return guarded([&]() -> StatusOr<Rows> { return buildRows(*columns, width, start, stop); });
       }));
     } catch (...) {
       refused = statusFromCurrentException();
@@ -280,11 +276,7 @@ Status ResultsProcessing::generateMoleculesStatisticsNumberTable(const UIntTable
 Status ResultsProcessing::generateMassTable(const UIntTable* molecules) {
   const Simulator* simulator = Singleton<Simulator>::instance();
   const Options* options = Singleton<Options>::instance();
-  const auto elements = simulator->atomsContainer.atoms();
-  const bool hasCarbon = std::any_of(elements.begin(), elements.end(), [](const atoms::Atom* atom) {
-    return atom != nullptr && atom->symbol == "C";
-  });
-  if (!hasCarbon) {
+  if (!simulator->atomsContainer.hasElement("C")) {
     return Status::success();
   }
 

@@ -61,14 +61,14 @@ Status scanSpeciesFile(const std::string& path) {
       if (!header.empty()) header.erase(header.begin());
     } else if (k == 1) {
       numbers = split(line);
-      const auto value = parseUnsigned(numbers.front());
+      const auto value = parseUnsigned(trimBlanks(numbers.front()));
       if (!value) {
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
                                       "Invalid line `{}` in file `{}`", line, path));
       }
       timesteps.emplace_back(*value);
     } else if (k % 2 == 1) {
-      const auto value = parseUnsigned(line.substr(0, line.find(' ')));
+      const auto value = parseUnsigned(trimBlanks(line.substr(0, line.find(' '))));
       if (!value) {
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
                                       "Invalid line `{}` in file `{}`", line, path));
@@ -115,7 +115,7 @@ Status scanSpeciesFile(const std::string& path) {
                             formula, j + 1, path));
       }
     }
-    const auto molecules = parseUnsigned(numbers[j]);
+    const auto molecules = parseUnsigned(trimBlanks(numbers[j]));
     if (!molecules) {
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
                                     "Invalid count `{}` of species `{}` (block 1, column {}) in file `{}`",

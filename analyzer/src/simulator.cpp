@@ -153,6 +153,12 @@ std::vector<const atoms::Atom*> AtomsContainer::atoms() const {
   return elements;
 }
 
+bool AtomsContainer::hasElement(std::string_view symbol) const {
+  for (const auto& [type, atom] : typeToAtom)
+    if (atom && atom->symbol == symbol) return true;
+  return false;
+}
+
 void AtomsContainer::clear() {
   idToType.clear();
   typeToAtom.clear();

@@ -18,11 +18,11 @@ std::vector<std::string_view> splitSpeciesLine(std::string_view line) {
 }
 
 std::optional<std::uint32_t> parseSpeciesUInt32(std::string_view token) {
-  return parseUnsigned<std::uint32_t>(token);
+  return parseUnsigned<std::uint32_t>(trimBlanks(token));
 }
 
 std::optional<std::uint64_t> parseSpeciesUInt64(std::string_view token) {
-  return parseUnsigned<std::uint64_t>(token);
+  return parseUnsigned<std::uint64_t>(trimBlanks(token));
 }
 
 namespace {

@@ -25,11 +25,7 @@ namespace {
 using Task = std::function<Status()>;
 
 // Whether the project's atoms hold carbon: only then does it have a mass table.
-bool hasCarbon() {
-  for (const atoms::Atom* atom : Singleton<Simulator>::instance()->atomsContainer.atoms())
-    if (atom && atom->symbol == "C") return true;
-  return false;
-}
+bool hasCarbon() { return Singleton<Simulator>::instance()->atomsContainer.hasElement("C"); }
 
 // The CSV copy of the table at `tablePath`, written through a staging file.
 template <typename V>

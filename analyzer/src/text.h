@@ -54,11 +54,10 @@ std::optional<T> parseFinite(std::string_view text) {
   return value;
 }
 
-// `text`, trimmed, as an unsigned number of type T when it is decimal digits only and fits.
+// `text` as an unsigned number of type T when it is decimal digits only and fits.
 template <typename T = std::uint32_t>
 std::optional<T> parseUnsigned(std::string_view text) {
   static_assert(std::is_unsigned_v<T>);
-  text = trimBlanks(text);
   if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
   T value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);

@@ -182,9 +182,9 @@ TEST_F(ParseDataFileTest, AMissingFileFailsAndLeavesTheContents) {
 
 TEST_F(ParseDataFileTest, AMalformedMassesLineFails) {
   toolstest::TempDir dir("parse_bad_masses");
-  for (const std::string line :
-       {" 1 12.011 c", " 1 12.011 # c extra", " x 12.011 # c", " -1 12.011 # c", " 1 12,011 # c",
-        " 1 inf # c", " X 12.0 # c", " 99999999999 12.0 # c", " 1 12.0 : c", " 1 12.0\v# c"}) {
+  for (const std::string line : {" 1 12.011 c", " 1 12.011 # c extra", " x 12.011 # c", " -1 12.011 # c",
+                                 " 1 12,011 # c", " 1 inf # c", " X 12.0 # c", " 99999999999 12.0 # c",
+                                 " 1 12.0 : c", " 1 12.0\v# c", " 1\v 12.0 # c"}) {
     SCOPED_TRACE(line);
     writeBytes(dir / "bad.data", "# title\n 1 atom types\n\nMasses\n\n" + line + "\n");
     GenerateDataArgs args;

@@ -201,6 +201,10 @@ TEST(AtomsContainerTest, InsertKeepsFirstTypeButListsRepeatedIds) {
   EXPECT_EQ(container.symbolToIds.at("O"), std::vector<uint32_t>{2});
   ASSERT_EQ(container.atoms().size(), 2U);
   EXPECT_EQ(container.atoms()[0], carbon.get());
+  EXPECT_TRUE(container.hasElement("C"));
+  EXPECT_TRUE(container.hasElement("H"));
+  EXPECT_FALSE(container.hasElement("O")) << "O was registered under a type that already had carbon";
+  EXPECT_FALSE(AtomsContainer().hasElement("C"));
 }
 
 TEST(AtomsContainerTest, InsertGuardStopsOnZeroIdsOrNoElement) {

@@ -177,6 +177,9 @@ class ANALYZER_EXPORT AtomsContainer {
   // One element record per type, in ascending type order: the project's element order.
   std::vector<const atoms::Atom*> atoms() const;
 
+  // Whether the element record of some type has `symbol` (a project with carbon has a mass table).
+  bool hasElement(std::string_view symbol) const;
+
   void clear();
   std::string str() const;
 

@@ -7,9 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <map>
-#include <optional>
 #include <string_view>
 #include <vector>
 

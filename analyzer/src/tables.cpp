@@ -1,6 +1,5 @@
 #include "analyzer/tables.h"
 
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>

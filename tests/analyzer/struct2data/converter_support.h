@@ -162,4 +162,15 @@ inline void WriteStructure(const std::string& root, const std::vector<std::vecto
   writeBytes(root + ".mdf", mdf.str());
 }
 
+// The fixture force field `name` with `from` replaced by `to` (once), written to `dir`/`out`.
+inline std::string EditedFrc(const TempDir& dir, const std::string& name, const std::string& from,
+                             const std::string& to, const std::string& out) {
+  std::string text = readBytes(Fixture(name));
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  writeBytes(dir / out, text);
+  return dir / out;
+}
+
 }  // namespace s2dtest

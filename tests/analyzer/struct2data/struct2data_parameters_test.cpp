@@ -3,16 +3,6 @@
 namespace s2dtest {
 namespace {
 
-std::string EditedFrc(const TempDir& dir, const std::string& name, const std::string& from,
-                      const std::string& to, const std::string& out) {
-  std::string text = readBytes(Fixture(name));
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  writeBytes(dir / out, text);
-  return dir / out;
-}
-
 using Rows = std::vector<std::string>;
 
 TEST(GetParameters, ClassOne) {

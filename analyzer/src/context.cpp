@@ -21,13 +21,14 @@
 #include "analyzer/mol.h"
 #include "analyzer/options.h"
 #include "analyzer/pb_file.h"
+#include "pb_stream.h"
+#include "species_step_codec.h"
 #include "analyzer/project_type.h"
 #include "analyzer/reaction.h"
 #include "analyzer/results.h"
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
 #include "context.pb.h"
-#include "google/protobuf/arena.h"
 #include "options.pb.h"
 #include "simulator.pb.h"
 #include "tellog/tellog.h"
@@ -40,6 +41,14 @@ namespace {
 using MolStep = TimestepResult<TimestepMolResultTraits>;
 using RxnStep = TimestepResult<TimestepRxnResultTraits>;
 using IdMap = std::unordered_map<uint32_t, Mol*>;
+
+// Field numbers of ipb.Contexts.
+constexpr int kSpareField = 1;
+constexpr int kMolResultsField = 2;
+constexpr int kRctResultsField = 3;
+
+// Steps serialised or parsed together.
+constexpr std::size_t kStepsPerBatch = 256;
 
 const std::string& simulatorPath() { return Singleton<ResultsFileContainer>::instance()->dump.simulator; }
 const std::string& optionsPath() { return Singleton<ResultsFileContainer>::instance()->dump.options; }
@@ -164,9 +173,7 @@ void forEachInParallel(std::size_t n, const Body& body) {
 void parseMolsToIpb(const MolStep& step, ipb::TimestepMolResult* entry, ProjectType type) {
   const auto& simulator = *Singleton<Simulator>::instance();
   const bool withCoords = simulator.contextLayout.trajRange.start < simulator.contextLayout.trajRange.stop;
-  std::size_t molecules = 0;
-  for (const auto& [key, group] : step.groups) molecules += group.size();
-  entry->mutable_molecules()->Reserve(static_cast<int>(molecules));
+  entry->mutable_molecules()->Reserve(static_cast<int>(step.moleculeCount()));
   step.walk([&](Mol* mol) {
     ipb::Molecule* molecule = entry->add_molecules();
     molecule->set_mol_id(mol->id);
@@ -203,20 +210,8 @@ void appendMol(MolStep& step, const std::shared_ptr<Mol>& mol) { step.append(mol
 bool parseMolsFromIpb(const ipb::TimestepMolResult& entry, MolStep& step, ProjectType type,
                       std::string& why) {
   if (type == ProjectType::SpeciesReaxc) {
-    // One allocation holds the step's molecules; a run of one formula goes to one group.
-    auto storage = std::make_shared<std::vector<Mol>>();
-    storage->reserve(static_cast<std::size_t>(entry.molecules_size()));
-    const std::string* key = nullptr;
-    MolStep::Group* group = nullptr;
-    for (const ipb::Molecule& molecule : entry.molecules()) {
-      Mol& mol = storage->emplace_back(molecule.mol_id(), molecule.formula());
-      if (key == nullptr || *key != molecule.formula()) {
-        auto& found = *step.groups.try_emplace(molecule.formula()).first;
-        key = &found.first;
-        group = &found.second;
-      }
-      group->emplace_back(storage, &mol);
-    }
+    for (const ipb::Molecule& molecule : entry.molecules())
+      step.append(std::make_shared<Mol>(molecule.mol_id(), molecule.formula()));
     return true;
   }
   for (const ipb::Molecule& molecule : entry.molecules()) {
@@ -538,26 +533,42 @@ Status Context::dumpContext() {
   const std::string& path = contextPath();
   const ProjectType type = Singleton<Simulator>::instance()->projectType;
   const auto& results = *Singleton<ResultsManager>::instance();
-  // One message per molecule: the arena makes and frees them in bulk.
-  google::protobuf::Arena arena;
-  ipb::Contexts& message = *google::protobuf::Arena::CreateMessage<ipb::Contexts>(&arena);
-  message.set_spare(static_cast<uint32_t>(type));
-  std::vector<ipb::TimestepMolResult*> entries;
-  entries.reserve(results.molecules.size());
-  message.mutable_mol_results()->Reserve(static_cast<int>(results.molecules.size()));
-  for (std::size_t i = 0; i < results.molecules.size(); ++i) entries.push_back(message.add_mol_results());
-  forEachInParallel(entries.size(),
-                    [&](std::size_t i) { parseMolsToIpb(*results.molecules[i], entries[i], type); });
+  PbStreamWriter writer(path);
+  if (!writer.isOpen()) return writeFailure({PbFileResult::OpenFailed, 0}, "context.dp", path);
+  writer.writeUInt32(kSpareField, static_cast<uint32_t>(type));
+
+  // Steps are serialised a batch at a time on several workers and written in order, so that
+  // only one batch of them is ever held as bytes.
+  const std::size_t steps = results.molecules.size();
+  std::vector<std::string> encoded(std::min(kStepsPerBatch, steps));
+  for (std::size_t begin = 0; begin < steps; begin += kStepsPerBatch) {
+    const std::size_t end = std::min(begin + kStepsPerBatch, steps);
+    forEachInParallel(end - begin, [&](std::size_t k) {
+      const MolStep& step = *results.molecules[begin + k];
+      if (type == ProjectType::SpeciesReaxc) {
+        encodeSpeciesStep(step, encoded[k]);
+        return;
+      }
+      ipb::TimestepMolResult entry;
+      parseMolsToIpb(step, &entry, type);
+      encoded[k] = entry.SerializeAsString();
+    });
+    for (std::size_t k = 0; k < end - begin; ++k) {
+      writer.writeLengthDelimited(kMolResultsField, encoded[k]);
+      std::string().swap(encoded[k]);
+    }
+  }
   for (const auto& step : results.reactions) {
-    ipb::TimestepRctResult* entry = message.add_rct_results();
+    ipb::TimestepRctResult entry;
     step->walk([&](Reaction* reaction) {
-      ipb::Reaction* stored = entry->add_reactions();
+      ipb::Reaction* stored = entry.add_reactions();
       stored->set_rxn_id(reaction->id);
       for (const Mol* product : reaction->products) stored->add_product_ids(product->id);
       for (const Mol* reactant : reaction->reactants) stored->add_reactant_ids(reactant->id);
     });
+    writer.writeMessage(kRctResultsField, entry);
   }
-  const PbFileOutcome outcome = writePbFile(message, path);
+  const PbFileOutcome outcome = writer.commit();
   if (outcome.result != PbFileResult::Ok) return writeFailure(outcome, "context.dp", path);
   LOG_INFO("Dump context.dp `{}` successfully", path);
   return {};
@@ -565,32 +576,90 @@ Status Context::dumpContext() {
 
 Status Context::loadContext() {
   const std::string& path = contextPath();
-  google::protobuf::Arena arena;
-  ipb::Contexts& message = *google::protobuf::Arena::CreateMessage<ipb::Contexts>(&arena);
-  const PbFileOutcome outcome = readPbFile(message, path);
-  if (outcome.result != PbFileResult::Ok) return readFailure(outcome, "context.dp", path);
+  PbStreamReader reader(path);
+  const PbFileOutcome opened = reader.opened();
+  if (opened.result != PbFileResult::Ok) return readFailure(opened, "context.dp", path);
 
-  const auto type = static_cast<ProjectType>(static_cast<uint8_t>(message.spare()));
+  // The project type comes first in the files the engine writes; steps met before it are kept as
+  // bytes until it is known. Species steps are read a batch at a time and parsed on several workers.
+  uint64_t spare = 0;
+  bool speciesSteps = false;
   std::vector<std::shared_ptr<MolStep>> mols;
-  std::vector<std::shared_ptr<RxnStep>> rxns;
+  ipb::Contexts others;  // the steps of other project types, as messages
+  std::vector<std::string> batch;
   std::string why;
+  bool damaged = false;
+  const auto isSpecies = [&] { return static_cast<ProjectType>(static_cast<uint8_t>(spare)) == ProjectType::SpeciesReaxc; };
+  const auto parseBatch = [&] {
+    const std::size_t first = mols.size();
+    mols.resize(first + batch.size());
+    std::vector<std::string> failures(batch.size());
+    forEachInParallel(batch.size(), [&](std::size_t k) {
+      auto step = std::make_shared<MolStep>();
+      step->timestep = static_cast<uint32_t>(first + k);
+      if (!decodeSpeciesStep(batch[k], *step, failures[k])) return;
+      mols[first + k] = std::move(step);
+    });
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+      if (!mols[first + k]) {
+        why = fmt::format("step {}: {}", first + k, failures[k]);
+        damaged = true;
+        break;
+      }
+    }
+    batch.clear();
+  };
+
+  int field = 0;
+  int wireType = 0;
+  while (!damaged && reader.next(field, wireType)) {
+    if (field == kSpareField && wireType == 0) {
+      if (!reader.readVarint(spare)) break;
+    } else if (field == kMolResultsField && wireType == 2) {
+      std::string bytes;
+      if (!reader.readString(bytes)) break;
+      if (speciesSteps || isSpecies()) {
+        speciesSteps = true;
+        batch.push_back(std::move(bytes));
+        if (batch.size() == kStepsPerBatch) parseBatch();
+      } else if (!others.add_mol_results()->ParseFromString(bytes)) {
+        why = "a timestep is damaged";
+        damaged = true;
+      }
+    } else if (field == kRctResultsField && wireType == 2) {
+      if (!reader.readMessage(*others.add_rct_results())) break;
+    } else if (!reader.skip(wireType)) {
+      break;
+    }
+  }
+  if (reader.failed() && !damaged) {
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse context.dp `{}` failed", path));
+  }
+  if (!damaged && !batch.empty()) parseBatch();
+  if (damaged) return parseFailure("context.dp", path, why);
+
+  const auto type = static_cast<ProjectType>(static_cast<uint8_t>(spare));
+  std::vector<std::shared_ptr<RxnStep>> rxns;
   if (type == ProjectType::SpeciesReaxc) {
+    // Steps read before the type was known were read as another type's; they come first.
+    if (others.mol_results_size() > 0) {
+      std::vector<std::shared_ptr<MolStep>> all;
+      for (const ipb::TimestepMolResult& entry : others.mol_results()) {
+        auto step = std::make_shared<MolStep>();
+        parseMolsFromIpb(entry, *step, ProjectType::SpeciesReaxc, why);
+        all.push_back(std::move(step));
+      }
+      for (auto& step : mols) all.push_back(std::move(step));
+      for (std::size_t i = 0; i < all.size(); ++i) all[i]->timestep = static_cast<uint32_t>(i);
+      mols = std::move(all);
+    }
     // Processing keeps one step per timestep, so a count that differs means a cut-off file.
     const std::size_t timesteps = Singleton<Simulator>::instance()->timesteps.size();
-    if (static_cast<std::size_t>(message.mol_results_size()) != timesteps)
-      return parseFailure(
-          "context.dp", path,
-          fmt::format("it holds {} steps for {} timesteps", message.mol_results_size(), timesteps));
-    mols.resize(static_cast<std::size_t>(message.mol_results_size()));
-    forEachInParallel(mols.size(), [&](std::size_t i) {
-      auto step = std::make_shared<MolStep>();
-      step->timestep = static_cast<uint32_t>(i);
-      std::string ignored;
-      parseMolsFromIpb(message.mol_results(static_cast<int>(i)), *step, ProjectType::SpeciesReaxc, ignored);
-      mols[i] = std::move(step);
-    });
-  } else if (type == ProjectType::BondsReaxc) {
-    if (!loadBondsSteps(message, mols, rxns, why)) return parseFailure("context.dp", path, why);
+    if (mols.size() != timesteps)
+      return parseFailure("context.dp", path,
+                          fmt::format("it holds {} steps for {} timesteps", mols.size(), timesteps));
+  } else if (type == ProjectType::BondsReaxc && !speciesSteps) {
+    if (!loadBondsSteps(others, mols, rxns, why)) return parseFailure("context.dp", path, why);
   } else {
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse context.dp `{}` failed", path));
   }

@@ -56,8 +56,19 @@ auto guarded(Body&& body) noexcept -> decltype(body()) {
   }
 }
 
-// Column of each formula in the molecules table.
-using Columns = std::unordered_map<std::string_view, std::size_t>;
+// Column of each formula in the molecules table, by text and by number in the project's pool.
+struct Columns {
+  std::unordered_map<std::string_view, std::size_t> byText;
+  const FormulaPool* pool = nullptr;
+  std::vector<std::size_t> byNumber;  // kNone for a formula without a column
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  std::size_t of(const MolResult& result, const MolResult::Run& run) const {
+    if (result.pool.get() == pool) return run.formula < byNumber.size() ? byNumber[run.formula] : kNone;
+    const auto found = byText.find(result.formulaOf(run));
+    return found == byText.end() ? kNone : found->second;
+  }
+};
 
 Rows buildRows(const Columns& columns, std::size_t width, std::size_t begin, std::size_t end) {
   const auto& results = Singleton<ResultsManager>::instance()->molecules;
@@ -65,10 +76,15 @@ Rows buildRows(const Columns& columns, std::size_t width, std::size_t begin, std
   rows.reserve(end - begin);
   for (std::size_t i = begin; i < end; ++i) {
     std::vector<std::uint32_t> row(width, 0U);
-    for (const auto& [formula, group] : results[i]->groups) {
-      const auto found = columns.find(formula);
-      if (found != columns.end()) {
-        row[found->second] = static_cast<std::uint32_t>(group.size());
+    const MolResult& result = *results[i];
+    for (const MolResult::Run& run : result.runs) {
+      const std::size_t column = columns.of(result, run);
+      if (column != Columns::kNone) row[column] += run.count;
+    }
+    if (!result.kept.empty()) {
+      for (const auto& mol : result.kept) {
+        const auto found = columns.byText.find(mol->formula());
+        if (found != columns.byText.end()) ++row[found->second];
       }
     }
     rows.push_back(std::move(row));
@@ -182,9 +198,16 @@ StatusOr<const UIntTable*> ResultsProcessing::generateMoleculesTable(std::vector
   const std::uint64_t chunk = (static_cast<std::uint64_t>(n) + workers - 1) / workers;
   const std::size_t width = table->headers.values.size();
   auto columns = std::make_shared<Columns>();
-  columns->reserve(width);
+  columns->byText.reserve(width);
+  const FormulaPool& formulaPool = *Singleton<ResultsManager>::instance()->formulas;
+  columns->pool = &formulaPool;
+  columns->byNumber.assign(formulaPool.size(), Columns::kNone);
   for (std::size_t j = 0; j < width; ++j) {
-    columns->try_emplace(table->headers.values[j], j);
+    const std::string& formula = table->headers.values[j];
+    if (!columns->byText.try_emplace(formula, j).second) continue;
+    std::uint32_t number = 0;
+    if (formulaPool.find(formula, number) && number < columns->byNumber.size())
+      columns->byNumber[number] = j;
   }
 
   std::deque<std::future<StatusOr<Rows>>> futures;

@@ -1,8 +1,9 @@
 #include "analyzer/reaxc_species.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <thread>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -55,48 +56,72 @@ SpeciesSizes speciesSizes(std::uint32_t cpuCores) {
   return {hardware, 2 * hardware, 2 * hardware};
 }
 
-SpeciesProducer::SpeciesProducer(std::string path, std::uint64_t capacity)
-    : Producer<SpeciesContext>(capacity), path_(std::move(path)) {
-  stream_.open(path_);
+SpeciesProducer::SpeciesProducer(std::string path, std::uint64_t capacity, std::size_t chunkBytes)
+    : Producer<SpeciesContext>(capacity), path_(std::move(path)), chunkBytes_(chunkBytes == 0 ? 1 : chunkBytes) {
+  stream_.open(path_, std::ios::binary);
   if (!stream_.is_open()) {
     LOG_ERROR("Species producer open fpath {} failed.", path_);
   }
 }
 
-bool SpeciesProducer::nextLine(std::string& line) {
-  while (std::getline(stream_, line)) {
-    if (!trimBlanks(line).empty()) {
-      return true;
+void SpeciesProducer::scan(bool atEnd) {
+  const char* data = pending_.data();
+  const std::size_t size = pending_.size();
+  while (scanned_ < size) {
+    const void* found = std::memchr(data + scanned_, '\n', size - scanned_);
+    if (found == nullptr && !atEnd) return;
+    const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+    const std::string_view line(data + scanned_, end - scanned_);
+    scanned_ = found ? end + 1 : size;
+    if (trimBlanks(line).empty()) continue;
+    odd_ = !odd_;
+    if (!odd_) {
+      cut_ = scanned_;
+      ++cutBlocks_;
     }
   }
-  return false;
 }
 
 std::shared_ptr<SpeciesContext> SpeciesProducer::productContext() {
   auto ctx = std::make_shared<SpeciesContext>();
-  std::string header;
-  std::string number;
-  if (!stream_.is_open() || !nextLine(header) || !nextLine(number)) {
+  while (!ended_ && cut_ < chunkBytes_) {
+    if (!stream_.is_open()) {
+      ended_ = true;
+      break;
+    }
+    const std::size_t before = pending_.size();
+    pending_.resize(before + chunkBytes_);
+    stream_.read(pending_.data() + before, static_cast<std::streamsize>(chunkBytes_));
+    pending_.resize(before + static_cast<std::size_t>(stream_.gcount()));
+    ended_ = !stream_;
+    scan(ended_);
+  }
+  if (cut_ == 0) {
     ctx->status = SpeciesContext::EndOfInput | SpeciesContext::NothingToParse;
     return ctx;
   }
-  const std::uint32_t block = blocks_++;
-  if (Singleton<Options>::instance()->timestepFilter.shouldSkip(block)) {
-    ctx->status = SpeciesContext::NothingToParse;
-    return ctx;
-  }
   ctx->status = SpeciesContext::BlockData;
-  ctx->lines.reserve(2);
-  ctx->lines.push_back(std::move(header));
-  ctx->lines.push_back(std::move(number));
+  ctx->firstBlock = blocks_;
+  blocks_ += cutBlocks_;
+  if (cut_ == pending_.size()) {
+    ctx->text = std::move(pending_);
+    pending_.clear();
+  } else {
+    ctx->text.assign(pending_, 0, cut_);
+    pending_.erase(0, cut_);
+  }
+  scanned_ -= cut_;
+  cut_ = 0;
+  cutBlocks_ = 0;
   return ctx;
 }
 
-SpeciesConsumer::Value SpeciesConsumer::consume(const std::shared_ptr<SpeciesContext>& context) noexcept {
+namespace {
+
+// The failure of a consumer whose parsing threw; logged.
+Status consumerException() noexcept {
   try {
-    auto result = std::make_shared<MolResult>();
-    SpeciesSearch search(context, std::move(result));
-    return search.run();
+    throw;
   } catch (const std::exception& error) {
     try {
       LOG_ERROR("Exception in consumer: {}", error.what());
@@ -113,12 +138,77 @@ SpeciesConsumer::Value SpeciesConsumer::consume(const std::shared_ptr<SpeciesCon
   }
 }
 
+// The blocks of a chunk, parsed one after the other.
+StatusOr<std::shared_ptr<SpeciesBatch>> parseChunk(const SpeciesContext& context) {
+  auto batch = std::make_shared<SpeciesBatch>();
+  const TimestepFilter& filter = Singleton<Options>::instance()->timestepFilter;
+  const std::string_view text = context.text;
+  std::uint32_t block = context.firstBlock;
+  std::string_view header;
+  bool haveHeader = false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const void* found = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    const std::size_t end =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (trimBlanks(line).empty()) continue;
+    if (!haveHeader) {
+      header = line;
+      haveHeader = true;
+      continue;
+    }
+    haveHeader = false;
+    if (filter.shouldSkip(block++)) continue;
+    auto result = std::make_shared<MolResult>();
+    result->status = SpeciesContext::BlockData;
+    try {
+      batch->status = parseSpeciesBlock(withoutCarriageReturn(header), withoutCarriageReturn(line), *result);
+    } catch (...) {
+      batch->status = consumerException();
+    }
+    if (!batch->status.ok()) break;
+    batch->results.push_back(std::move(result));
+  }
+  return batch;
+}
+
+}  // namespace
+
+SpeciesConsumer::Value SpeciesConsumer::consume(const std::shared_ptr<SpeciesContext>& context) noexcept {
+  try {
+    if (context && context->lines.empty()) return parseChunk(*context);
+    auto result = std::make_shared<MolResult>();
+    SpeciesSearch search(context, result);
+    StatusOr<std::shared_ptr<MolResult>> parsed = search.run();
+    if (!parsed.ok()) return std::move(parsed).status();
+    auto batch = std::make_shared<SpeciesBatch>();
+    batch->results.push_back(std::move(result));
+    return batch;
+  } catch (...) {
+    return consumerException();
+  }
+}
+
 Status SpeciesThreadPool::postprocessing(PostCallback& pc) {
-  std::unordered_set<std::string> formulas;
   std::uint32_t handled = 0;
   std::uint32_t received = 0;
-  auto& molecules = Singleton<ResultsManager>::instance()->molecules;
+  auto& manager = *Singleton<ResultsManager>::instance();
+  auto& molecules = manager.molecules;
   const Timesteps& timesteps = Singleton<Simulator>::instance()->timesteps;
+  // Which formulas of the pool the results name.
+  std::vector<bool> met;
+  std::vector<std::string> formulas;
+  const auto note = [&](const MolResult& result) {
+    for (const MolResult::Run& run : result.runs) {
+      if (run.formula >= met.size()) met.resize(std::max<std::size_t>(run.formula + 1, 2 * met.size()), false);
+      if (!met[run.formula]) {
+        met[run.formula] = true;
+        formulas.push_back(result.formulaOf(run));
+      }
+    }
+  };
 
   const auto fail = [this](Status status) {
     LOG_ERROR("Species thread pool error: {}", status);
@@ -141,28 +231,30 @@ Status SpeciesThreadPool::postprocessing(PostCallback& pc) {
     if (!value.ok()) {
       return fail(std::move(value).status());
     }
-    const std::shared_ptr<MolResult>& result = value.value();
-    if ((result->status & SpeciesContext::NothingToParse) == 0) {
-      molecules.push_back(result);
-      for (const auto& [formula, group] : result->groups) {
-        formulas.insert(formula);
+    for (std::shared_ptr<MolResult>& result : value.value()->results) {
+      if ((result->status & SpeciesContext::NothingToParse) == 0) {
+        note(*result);
+        ++handled;
       }
-      ++handled;
+      ++received;
+      if (pc.callback) {
+        CallbackArgs args{};
+        args.progress = static_cast<float>(received) / static_cast<float>(pc.total);
+        args.timestep = result->timestep < timesteps.size() ? timesteps[result->timestep] : 0;
+        args.count = static_cast<std::uint32_t>(result->speciesCount());
+        pc.callback(args);
+      }
+      if ((result->status & SpeciesContext::NothingToParse) == 0) molecules.push_back(std::move(result));
     }
-    ++received;
-    if (pc.callback) {
-      CallbackArgs args{};
-      args.progress = static_cast<float>(received) / static_cast<float>(pc.total);
-      args.timestep = result->timestep < timesteps.size() ? timesteps[result->timestep] : 0;
-      args.count = static_cast<std::uint32_t>(result->groups.size());
-      pc.callback(args);
+    if (!value.value()->status.ok()) {
+      return fail(value.value()->status);
     }
   }
 
-  std::vector<std::string> list(formulas.begin(), formulas.end());
-  Status status = ResultsProcessing::processMolecules(std::move(list), false);
+  const std::size_t unique = formulas.size();
+  Status status = ResultsProcessing::processMolecules(std::move(formulas), false);
   LOG_INFO("Species postprocessing summary: handledBlocks={} uniqueFormulas={} totalResults={} status={}",
-           handled, formulas.size(), molecules.size(), status);
+           handled, unique, molecules.size(), status);
   return status;
 }
 

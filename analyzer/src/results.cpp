@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <sstream>
+#include <unordered_set>
 
 #include "analyzer/mol.h"
 #include "analyzer/reaction.h"
@@ -27,6 +28,93 @@ bool isBondsProject() { return Singleton<Simulator>::instance()->projectType == 
 
 }  // namespace
 
+TimestepResult<TimestepMolResultTraits>::TimestepResult()
+    : pool(Singleton<ResultsManager>::instance()->formulas) {}
+
+void TimestepResult<TimestepMolResultTraits>::append(const ItemPtr& item) {
+  if (!item) return;
+  if (!item->atoms.empty() || !item->bonds.empty() || !item->preds.empty() || !item->succs.empty()) {
+    kept.push_back(item);
+    return;
+  }
+  const std::uint32_t formula = pool->intern(item->formula());
+  // The last run of the formula, when it has one.
+  for (std::size_t i = runs.size(); i-- > 0;) {
+    Run& run = runs[i];
+    if (run.formula != formula) continue;
+    if (run.first + run.count == item->id) {
+      ++run.count;
+    } else {
+      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, Run{formula, 1, item->id});
+    }
+    return;
+  }
+  runs.push_back(Run{formula, 1, item->id});
+  ++species;
+}
+
+void TimestepResult<TimestepMolResultTraits>::walk(const std::function<void(Item*)>& visit) const {
+  if (!runs.empty()) {
+    Mol mol(0);
+    const std::string* text = nullptr;
+    for (const Run& run : runs) {
+      const std::string& formula = formulaOf(run);
+      if (text != &formula) {
+        mol.formulaText = formula;
+        text = &formula;
+      }
+      for (std::uint32_t k = 0; k < run.count; ++k) {
+        mol.id = run.first + k;
+        visit(&mol);
+      }
+    }
+  }
+  for (const auto& item : kept) visit(item.get());
+}
+
+void TimestepResult<TimestepMolResultTraits>::forEachFormula(
+    const std::function<void(const std::string&, std::uint32_t)>& visit) const {
+  if (species == runs.size()) {
+    for (const Run& run : runs) visit(formulaOf(run), run.count);
+    return;
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::uint32_t formula = runs[i].formula;
+    bool seen = false;
+    std::uint32_t total = 0;
+    for (std::size_t j = 0; j < runs.size(); ++j) {
+      if (runs[j].formula != formula) continue;
+      if (j < i) {
+        seen = true;
+        break;
+      }
+      total += runs[j].count;
+    }
+    if (!seen) visit(formulaOf(runs[i]), total);
+  }
+}
+
+std::uint32_t TimestepResult<TimestepMolResultTraits>::count(std::string_view formula) const {
+  std::uint32_t total = 0;
+  for (const Run& run : runs)
+    if (formulaOf(run) == formula) total += run.count;
+  return total;
+}
+
+std::size_t TimestepResult<TimestepMolResultTraits>::speciesCount() const {
+  if (kept.empty()) return species;
+  std::unordered_set<std::string_view> formulas;
+  for (const auto& item : kept) formulas.insert(item->formula());
+  for (const Run& run : runs) formulas.erase(formulaOf(run));
+  return species + formulas.size();
+}
+
+std::size_t TimestepResult<TimestepMolResultTraits>::moleculeCount() const {
+  std::size_t total = kept.size();
+  for (const Run& run : runs) total += run.count;
+  return total;
+}
+
 std::string TimestepMolResultTraits::keyFor(const std::shared_ptr<Mol>& mol) {
   return std::string(mol->formula());
 }
@@ -37,7 +125,7 @@ std::string TimestepMolResultTraits::describe(const Result& result) {
   const Timesteps& timesteps = Singleton<Simulator>::instance()->timesteps;
   const std::uint32_t value =
       result.timestep < timesteps.size() ? timesteps[result.timestep] : result.timestep;
-  return fmt::format("timestep: {}; mols_number: {}", value, result.groups.size());
+  return fmt::format("timestep: {}; mols_number: {}", value, result.speciesCount());
 }
 
 std::string TimestepRxnResultTraits::keyFor(const std::shared_ptr<Reaction>& reaction) {
@@ -103,6 +191,7 @@ std::string TimestepRxnResultTraits::describe(const Result& result) {
 void ResultsManager::clear() {
   reactions.clear();
   molecules.clear();
+  formulas = std::make_shared<FormulaPool>();
 }
 
 void TableResults::clear() {

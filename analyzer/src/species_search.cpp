@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <functional>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 
@@ -32,13 +34,12 @@ struct TextHash {
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
-// The canonical formulas of header names already seen by this thread. A header name recurs in
-// nearly every block, so each distinct one is canonicalised once; the cache starts over when the
-// project's element order changes.
+// The formula numbers of header names already seen by this thread. A header name recurs in
+// nearly every block, so each distinct one is canonicalised and interned once; the cache starts
+// over when the project's element order or its formula pool changes.
 class CanonicalCache {
  public:
-  // Drops the entries made for another element order.
-  void follow(const AtomsContainer& atoms) {
+  void follow(const AtomsContainer& atoms, const FormulaPool& pool) {
     order_.clear();
     for (const auto& [type, element] : atoms.typeToAtom) {
       order_ += std::to_string(type);
@@ -46,35 +47,159 @@ class CanonicalCache {
       order_ += element ? element->symbol : std::string();
       order_ += ' ';
     }
-    if (order_ != cachedOrder_ || formulas_.size() > kMaxEntries) {
+    if (order_ != cachedOrder_ || pool.generation() != generation_ || formulas_.size() > kMaxEntries) {
       formulas_.clear();
       cachedOrder_ = order_;
+      generation_ = pool.generation();
     }
   }
 
-  const std::string& get(std::string_view name) {
+  std::uint32_t get(std::string_view name, FormulaPool& pool) {
     const auto found = formulas_.find(name);
     if (found != formulas_.end()) {
       return found->second;
     }
-    std::string canonical = Mol::canonicalize(std::string(name));
-    return formulas_.emplace(std::string(name), std::move(canonical)).first->second;
+    const std::uint32_t id = pool.intern(Mol::canonicalize(std::string(name)));
+    formulas_.emplace(std::string(name), id);
+    return id;
   }
 
  private:
   static constexpr std::size_t kMaxEntries = 1U << 16;
   std::string order_;
   std::string cachedOrder_;
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> formulas_;
+  std::uint64_t generation_ = 0;
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> formulas_;
 };
 
-CanonicalCache& canonicalCache() {
-  thread_local CanonicalCache cache;
-  cache.follow(Singleton<Simulator>::instance()->atomsContainer);
-  return cache;
+// What one thread reuses from block to block, so that a block costs no allocation but its runs.
+struct BlockScratch {
+  CanonicalCache canonical;
+  std::vector<std::string_view> header;
+  std::vector<std::string_view> numbers;
+  static constexpr std::size_t kBufferBytes = 64 * 1024;
+  std::unique_ptr<std::byte[]> buffer = std::make_unique<std::byte[]>(kBufferBytes);
+};
+
+BlockScratch& blockScratch() {
+  thread_local BlockScratch scratch;
+  return scratch;
+}
+
+void splitInto(std::string_view line, std::vector<std::string_view>& tokens) {
+  tokens.clear();
+  line = trimBlanks(line);
+  std::size_t pos = line.find_first_not_of(kSeparators);
+  while (pos != std::string_view::npos) {
+    const std::size_t end = line.find_first_of(kSeparators, pos);
+    tokens.push_back(line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+    if (end == std::string_view::npos) break;
+    pos = line.find_first_not_of(kSeparators, end);
+  }
 }
 
 }  // namespace
+
+Status parseSpeciesBlock(std::string_view headerLine, std::string_view numberLine, MolResult& result) {
+  constexpr auto kInvalid = AnalyzerError_t::InvalidSpeciesContent;
+  BlockScratch& scratch = blockScratch();
+  std::vector<std::string_view>& header = scratch.header;
+  std::vector<std::string_view>& numbers = scratch.numbers;
+  splitInto(headerLine, header);
+  splitInto(numberLine, numbers);
+  if (header.empty() || header.size() - 1 <= 3) {
+    ANALYZER_FAIL(Status::failure(kInvalid, "Invalid species line:\nheader: {}\nnumber: {}",
+                                  printableLine(headerLine), printableLine(numberLine)));
+  }
+  header.erase(header.begin());
+  if (header.size() != numbers.size()) {
+    ANALYZER_FAIL(Status::failure(kInvalid,
+                                  "Header and number line should have same number of columns, got header "
+                                  "size={}, number size={}\nheader: {}\nnumber: {}",
+                                  header.size(), numbers.size(), printableLine(headerLine),
+                                  printableLine(numberLine)));
+  }
+
+  const std::optional<std::uint32_t> timestep = parseSpeciesUInt32(numbers[0]);
+  if (!timestep) {
+    ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, Timestep {} must be an integer",
+                                  printableLine(numberLine), printableLine(numbers[0])));
+  }
+  const Simulator* simulator = Singleton<Simulator>::instance();
+  const Timesteps& timesteps = simulator->timesteps;
+  const auto found = timesteps.index.find(*timestep);
+  if (found == timesteps.index.end()) {
+    ANALYZER_FAIL(Status::failure(kInvalid, "Cannot find requested timestep {} in species timesteps {}",
+                                  *timestep, timesteps.str()));
+  }
+  result.timestep = static_cast<std::uint32_t>(found->second);
+
+  // Every molecule holds an atom: a block that counts more molecules than the
+  // project has atoms is damaged.
+  const std::size_t projectAtoms = simulator->atomsContainer.idToType.size();
+  FormulaPool& pool = *result.pool;
+  scratch.canonical.follow(simulator->atomsContainer, pool);
+
+  // The groups in the order a hash map of the formula texts, filled column by column, walks
+  // them: the order in which stored projects list a timestep's molecules. The map lives in the
+  // thread's buffer.
+  std::pmr::monotonic_buffer_resource arena(scratch.buffer.get(), BlockScratch::kBufferBytes);
+  std::pmr::unordered_map<std::string_view, std::uint32_t> groups(&arena);
+  std::pmr::vector<MolResult::Run> columns(&arena);
+  columns.reserve(header.size() - 3);
+  std::uint64_t molecules = 0;
+  for (std::size_t i = 3; i < header.size(); ++i) {
+    const std::optional<std::uint32_t> count = parseSpeciesUInt32(numbers[i]);
+    if (!count) {
+      ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, mol number {} must be an integer",
+                                    printableLine(numberLine), printableLine(numbers[i])));
+    }
+    molecules += *count;
+    if (molecules > projectAtoms) {
+      ANALYZER_FAIL(Status::failure(
+          kInvalid,
+          "Timestep {}: the block counts {} or more molecules, more than the {} atoms of the project\n{}\n{}",
+          *timestep, molecules, projectAtoms, printableLine(headerLine), printableLine(numberLine)));
+    }
+    const std::uint32_t formula = scratch.canonical.get(header[i], pool);
+    const auto [entry, added] =
+        groups.try_emplace(pool.text(formula), static_cast<std::uint32_t>(columns.size()));
+    if (added) {
+      columns.push_back(MolResult::Run{formula, *count, 0});
+    } else {
+      columns[entry->second].count += *count;
+    }
+  }
+  result.runs.clear();
+  result.runs.reserve(groups.size());
+  for (const auto& [formula, column] : groups) result.runs.push_back(columns[column]);
+  result.species = static_cast<std::uint32_t>(groups.size());
+
+  const std::optional<std::uint64_t> moles = parseSpeciesUInt64(numbers[1]);
+  if (!moles) {
+    ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, No_Moles {} must be an integer",
+                                  printableLine(numberLine), printableLine(numbers[1])));
+  }
+  if (molecules != *moles) {
+    ANALYZER_FAIL(Status::failure(
+        kInvalid, "Timestep {}: statistical molecule count ({}) is not equal to No_Moles({})\n{}\n{}",
+        *timestep, molecules, printableLine(numbers[1]), printableLine(headerLine),
+        printableLine(numberLine)));
+  }
+
+  const std::optional<std::uint64_t> species = parseSpeciesUInt64(numbers[2]);
+  if (!species) {
+    ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, No_Specs {} must be an integer",
+                                  printableLine(numberLine), printableLine(numbers[2])));
+  }
+  if (groups.size() > *species) {
+    ANALYZER_FAIL(Status::failure(
+        kInvalid, "Timestep {}: statistical species count ({}) is greater than No_Specs({})\n{}\n{}",
+        *timestep, groups.size(), printableLine(numbers[2]), printableLine(headerLine),
+        printableLine(numberLine)));
+  }
+  return Status::success();
+}
 
 StatusOr<std::shared_ptr<MolResult>> SpeciesSearch::run() {
   const std::uint8_t blockStatus = context ? context->status : 0;
@@ -97,105 +222,7 @@ Status SpeciesSearch::parseContext() {
     ANALYZER_FAIL(Status::failure(
         kInvalid, "Species context should have at least 2 lines (header and number), got {}", lines.size()));
   }
-  const std::string& headerLine = lines[0];
-  const std::string& numberLine = lines[1];
-  std::vector<std::string_view> header = splitSpeciesLine(headerLine);
-  const std::vector<std::string_view> numbers = splitSpeciesLine(numberLine);
-  if (header.empty() || header.size() - 1 <= 3) {
-    ANALYZER_FAIL(
-        Status::failure(kInvalid, "Invalid species line:\nheader: {}\nnumber: {}", headerLine, numberLine));
-  }
-  header.erase(header.begin());
-  if (header.size() != numbers.size()) {
-    ANALYZER_FAIL(Status::failure(kInvalid,
-                                  "Header and number line should have same number of columns, got header "
-                                  "size={}, number size={}\nheader: {}\nnumber: {}",
-                                  header.size(), numbers.size(), headerLine, numberLine));
-  }
-
-  const std::optional<std::uint32_t> timestep = parseSpeciesUInt32(numbers[0]);
-  if (!timestep) {
-    ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, Timestep {} must be an integer", numberLine,
-                                  numbers[0]));
-  }
-  const Timesteps& timesteps = Singleton<Simulator>::instance()->timesteps;
-  const auto found = timesteps.index.find(*timestep);
-  if (found == timesteps.index.end()) {
-    ANALYZER_FAIL(Status::failure(kInvalid, "Cannot find requested timestep {} in species timesteps {}",
-                                  *timestep, timesteps.str()));
-  }
-  result->timestep = static_cast<std::uint32_t>(found->second);
-
-  // Every molecule holds an atom: a block that counts more molecules than the
-  // project has atoms is damaged, and its molecules are not made.
-  const std::size_t projectAtoms = Singleton<Simulator>::instance()->atomsContainer.idToType.size();
-  std::uint64_t molecules = 0;
-  CanonicalCache& canonical = canonicalCache();
-  // The list of each column and its count, so that all the block's molecules can be made at once.
-  struct Column {
-    const std::string* key;
-    MolResult::Group* group;
-    std::uint32_t count;
-  };
-  std::vector<Column> columns;
-  columns.reserve(header.size() - 3);
-  for (std::size_t i = 3; i < header.size(); ++i) {
-    const std::optional<std::uint32_t> count = parseSpeciesUInt32(numbers[i]);
-    if (!count) {
-      ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, mol number {} must be an integer",
-                                    numberLine, numbers[i]));
-    }
-    molecules += *count;
-    if (molecules > projectAtoms) {
-      ANALYZER_FAIL(Status::failure(
-          kInvalid, "Timestep {}: the block counts {} or more molecules, more than the {} atoms of the project\n{}\n{}",
-          *timestep, molecules, projectAtoms, headerLine, numberLine));
-    }
-    auto& entry = *result->groups.try_emplace(canonical.get(header[i])).first;
-    columns.push_back({&entry.first, &entry.second, *count});
-  }
-
-  // One allocation holds all the block's molecules; each shared pointer keeps the whole block alive.
-  auto storage = std::make_shared<std::vector<Mol>>();
-  storage->reserve(molecules);
-  for (const auto& [key, group, count] : columns) {
-    if (count == 0) {
-      continue;
-    }
-    const std::size_t first = group->size();
-    group->reserve(first + count);
-    for (std::size_t id = first; id < first + count; ++id) {
-      Mol& mol = storage->emplace_back(static_cast<std::uint32_t>(id), *key);
-      group->emplace_back(storage, &mol);
-    }
-  }
-
-  if (!parseSpeciesUInt64(numbers[1])) {
-    ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, No_Moles {} must be an integer", numberLine,
-                                  numbers[1]));
-  }
-  const std::uint64_t moles = *parseSpeciesUInt64(numbers[1]);
-  std::uint32_t total = 0;
-  for (const auto& [key, group] : result->groups) {
-    total += static_cast<std::uint32_t>(group.size());
-  }
-  if (total != moles) {
-    ANALYZER_FAIL(Status::failure(
-        kInvalid, "Timestep {}: statistical molecule count ({}) is not equal to No_Moles({})\n{}\n{}",
-        *timestep, total, numbers[1], headerLine, numberLine));
-  }
-
-  const std::optional<std::uint64_t> species = parseSpeciesUInt64(numbers[2]);
-  if (!species) {
-    ANALYZER_FAIL(Status::failure(kInvalid, "Invalid line `{}`, No_Specs {} must be an integer", numberLine,
-                                  numbers[2]));
-  }
-  if (result->groups.size() > *species) {
-    ANALYZER_FAIL(Status::failure(
-        kInvalid, "Timestep {}: statistical species count ({}) is greater than No_Specs({})\n{}\n{}",
-        *timestep, result->groups.size(), numbers[2], headerLine, numberLine));
-  }
-  return Status::success();
+  return parseSpeciesBlock(lines[0], lines[1], *result);
 }
 
 }  // namespace analyzer::internal

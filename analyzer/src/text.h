@@ -80,4 +80,7 @@ inline std::string_view withoutCarriageReturn(std::string_view line) {
   return line;
 }
 
+// TEMPORARY: replaced by the shared helper on merge.
+inline std::string printableLine(std::string_view line) { return std::string(line.substr(0, 80)); }
+
 }  // namespace analyzer::internal

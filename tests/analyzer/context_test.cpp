@@ -16,6 +16,7 @@
 #include "analyzer/simulator.h"
 #include "context.pb.h"
 #include "options.pb.h"
+#include "mol_runs.h"
 #include "persist_support.h"
 #include "simulator.pb.h"
 
@@ -27,6 +28,8 @@ using analyzer::internal::Context;
 using test_files::hexBytes;
 using test_files::readBytes;
 using test_files::writeBytes;
+
+using test_files::runsText;
 
 namespace {
 
@@ -197,22 +200,36 @@ TEST_F(ContextTest, TooLargeMessageIsRefusedWithoutTouchingTheFile) {
       1);
 }
 
-TEST_F(ContextTest, RunTooLargeForOneMessageFailsWithSerializeAndSaysSo) {
+// The file is written a step at a time: only a single step above the message limit fails.
+TEST_F(ContextTest, OnlyAStepAboveTheMessageLimitFailsWithSerializeAndSaysSo) {
   auto& molecules = ResultsManager::instance()->molecules;
   for (uint32_t i = 0; i < 50; ++i)
     molecules.emplace_back()->append(std::make_shared<analyzer::Mol>(i, "C6H10O5"));
   ASSERT_TRUE(Context::dumpContext().ok());
   const std::string good = readBytes(contextPath());
+  ASSERT_GT(good.size(), 100u);
+
   auto& limit = analyzer::internal::pbMessageLimit();
   const std::size_t saved = limit;
   limit = 100;
+  const analyzer::Status whole = Context::dumpContext();
+  auto* large = molecules.emplace_back();
+  ipb::TimestepMolResult step;
+  for (uint32_t i = 0; i < 20; ++i) {
+    large->append(std::make_shared<analyzer::Mol>(i, "C6H10O5"));
+    auto* molecule = step.add_molecules();
+    molecule->set_mol_id(i);
+    molecule->set_formula("C6H10O5");
+  }
   const analyzer::Status status = Context::dumpContext();
   limit = saved;
+
+  EXPECT_TRUE(whole.ok()) << whole.to_string();
   EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
   EXPECT_EQ(status.message(),
             fmt::format("Serialize context.dp `{}` failed: {} bytes exceed the {}-byte limit of one "
                         "protobuf message",
-                        contextPath(), good.size(), 100));
+                        contextPath(), step.ByteSizeLong(), 100));
   EXPECT_EQ(readBytes(contextPath()), good);
 }
 
@@ -234,12 +251,9 @@ TEST_F(ContextTest, SpeciesContextRoundTripsStepsIdsAndFormulas) {
   EXPECT_EQ(molecules[0]->timestep, 0u);
   EXPECT_EQ(molecules[1]->timestep, 1u);
   EXPECT_EQ(molecules[2]->timestep, 2u);
-  EXPECT_TRUE(molecules[1]->groups.empty());
-  const auto& methane = molecules[0]->groups.at("CH4");
-  ASSERT_EQ(methane.size(), 2u);
-  EXPECT_EQ(methane[0]->id, 0u);
-  EXPECT_EQ(methane[1]->id, 1u);
-  EXPECT_EQ(molecules[2]->groups.at("CO2").front()->id, 7u);
+  EXPECT_EQ(runsText(*molecules[0]), "CH4 0+2, H2O 0+1");
+  EXPECT_TRUE(molecules[1]->empty());
+  EXPECT_EQ(runsText(*molecules[2]), "CO2 7+1");
 }
 
 TEST_F(ContextTest, ContextThatDoesNotMatchTheProjectFailsAndAddsNothing) {
@@ -366,8 +380,9 @@ TEST_F(ContextTest, AppendedStepsFollowTheCompleteDump) {
   ResultsManager::instance()->clear();
   ASSERT_TRUE(Context::loadContext().ok());
   ASSERT_EQ(molecules.size(), 3u);
-  EXPECT_TRUE(molecules[0]->groups.count("CH4"));
-  EXPECT_EQ(molecules[2]->groups.at("H2").front()->id, 3u);
+  EXPECT_EQ(runsText(*molecules[0]), "CH4 0+1");
+  EXPECT_EQ(runsText(*molecules[1]), "H2 3+1");
+  EXPECT_EQ(runsText(*molecules[2]), "H2 3+1");
 }
 
 }  // namespace

@@ -30,9 +30,8 @@ void addResults(const std::vector<std::map<std::string, std::uint32_t>>& steps) 
     result->status = 4;
     result->timestep = static_cast<std::uint32_t>(molecules.size() - 1);
     for (const auto& [formula, count] : step) {
-      auto& group = result->groups[formula];
       for (std::uint32_t i = 0; i < count; ++i) {
-        group.push_back(std::make_shared<Mol>(i, formula));
+        result->append(std::make_shared<Mol>(i, formula));
       }
     }
   }

@@ -78,9 +78,7 @@ std::vector<std::map<std::string, std::size_t>> collected() {
   std::vector<std::map<std::string, std::size_t>> out;
   for (const auto& result : Singleton<ResultsManager>::instance()->molecules) {
     std::map<std::string, std::size_t> counts;
-    for (const auto& [formula, group] : result->groups) {
-      counts[formula] = group.size();
-    }
+    result->forEachFormula([&](const std::string& formula, std::uint32_t count) { counts[formula] = count; });
     out.push_back(counts);
   }
   return out;

@@ -83,9 +83,9 @@ TEST(ReaxcSpeciesTestdataTest, TheWholeStageOnARealSpeciesFile) {
   for (std::size_t i = 0; i < molecules.size(); ++i) {
     EXPECT_EQ(molecules[i]->timestep, i);
     std::uint64_t atoms = 0;
-    for (const auto& [formula, group] : molecules[i]->groups) {
-      atoms += static_cast<std::uint64_t>(analyzer::Mol::totalAtomCount(formula)) * group.size();
-    }
+    molecules[i]->forEachFormula([&](const std::string& formula, std::uint32_t count) {
+      atoms += static_cast<std::uint64_t>(analyzer::Mol::totalAtomCount(formula)) * count;
+    });
     EXPECT_EQ(atoms, 6734U) << "block " << i;
   }
 
@@ -95,10 +95,10 @@ TEST(ReaxcSpeciesTestdataTest, TheWholeStageOnARealSpeciesFile) {
     EXPECT_EQ(simulator->timesteps[result.timestep], block.timestep);
     std::map<std::string, std::uint32_t> parsed;
     std::uint64_t total = 0;
-    for (const auto& [formula, group] : result.groups) {
-      parsed[formula] = static_cast<std::uint32_t>(group.size());
-      total += group.size();
-    }
+    result.forEachFormula([&](const std::string& formula, std::uint32_t count) {
+      parsed[formula] = count;
+      total += count;
+    });
     EXPECT_EQ(parsed, block.counts) << "block " << ordinal;
     EXPECT_EQ(total, block.moles) << "block " << ordinal;
   }

@@ -1,3 +1,4 @@
+#include "mol_runs.h"
 #include "analyzer/results.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST_F(ResultsTest, EmplaceBackCreatesEmptyResults) {
   EXPECT_EQ(manager->molecules[0].get(), mol);
   EXPECT_EQ(mol->status, 3U);
   EXPECT_EQ(mol->timestep, 0U);
-  EXPECT_TRUE(mol->groups.empty());
+  EXPECT_TRUE(mol->empty());
 
   auto* rxn = manager->reactions.emplace_back(7);
   EXPECT_EQ(rxn->timestep, 7U);
@@ -48,11 +49,16 @@ TEST_F(ResultsTest, AppendGroupsByFormulaInAppendOrderAndWalkVisitsAll) {
   result->append(a);
   result->append(b);
   result->append(c);
-  ASSERT_EQ(result->groups.size(), 2U);
-  EXPECT_EQ(result->groups.at("H2O"), (std::vector<std::shared_ptr<Mol>>{a, c}));
-  std::vector<Mol*> visited;
-  result->walk([&](Mol* mol) { visited.push_back(mol); });
-  EXPECT_EQ(visited.size(), 3U);
+  ASSERT_EQ(result->speciesCount(), 2U);
+  EXPECT_EQ(result->count("H2O"), 2U);
+  // Ids 4 and 2 do not run on: two runs of H2O, standing together.
+  EXPECT_EQ(test_files::runsText(*result), "H2O 4+1, H2O 2+1, CH4 9+1");
+  std::vector<std::pair<std::uint32_t, std::string>> visited;
+  result->walk([&](Mol* mol) { visited.emplace_back(mol->id, std::string(mol->formula())); });
+  EXPECT_EQ(visited, (std::vector<std::pair<std::uint32_t, std::string>>{{4, "H2O"}, {2, "H2O"}, {9, "CH4"}}));
+  std::vector<std::pair<std::string, std::uint32_t>> formulas;
+  result->forEachFormula([&](const std::string& f, std::uint32_t n) { formulas.emplace_back(f, n); });
+  EXPECT_EQ(formulas, (std::vector<std::pair<std::string, std::uint32_t>>{{"H2O", 2}, {"CH4", 1}}));
   EXPECT_EQ(analyzer::TimestepMolResultTraits::describe(*result), "timestep: 0; mols_number: 2");
   result->timestep = 1;
   EXPECT_EQ(analyzer::TimestepMolResultTraits::describe(*result), "timestep: 500; mols_number: 2");

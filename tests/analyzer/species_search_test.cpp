@@ -1,3 +1,4 @@
+#include "mol_runs.h"
 #include "analyzer/species_search.h"
 
 #include <gmock/gmock.h>
@@ -24,9 +25,7 @@ std::shared_ptr<SpeciesContext> block(std::vector<std::string> lines) {
 // Formula -> number of molecules of the result.
 std::map<std::string, std::size_t> counts(const MolResult& result) {
   std::map<std::string, std::size_t> out;
-  for (const auto& [formula, group] : result.groups) {
-    out[formula] = group.size();
-  }
+  result.forEachFormula([&](const std::string& formula, std::uint32_t count) { out[formula] = count; });
   return out;
 }
 
@@ -50,10 +49,11 @@ TEST_F(SpeciesSearchTest, ParsesABlockIntoCanonicalFormulasWithRunningIds) {
   EXPECT_EQ(result->status, SpeciesContext::BlockData);
   EXPECT_EQ(result->timestep, 1U);
   EXPECT_EQ(counts(*result), (std::map<std::string, std::size_t>{{"C2H2O", 2}, {"H2O", 2}, {"HO", 1}}));
-  const auto& group = result->groups.at("C2H2O");
-  EXPECT_EQ(group[0]->id, 0U);
-  EXPECT_EQ(group[1]->id, 1U);
-  EXPECT_EQ(group[1]->formula(), "C2H2O");
+  std::vector<std::pair<std::uint32_t, std::string>> ketene;
+  result->walk([&](analyzer::Mol* mol) {
+    if (mol->formula() == "C2H2O") ketene.emplace_back(mol->id, std::string(mol->formula()));
+  });
+  EXPECT_EQ(ketene, (std::vector<std::pair<std::uint32_t, std::string>>{{0, "C2H2O"}, {1, "C2H2O"}}));
 }
 
 TEST_F(SpeciesSearchTest, AcceptsLayoutVariants) {
@@ -85,11 +85,7 @@ TEST_F(SpeciesSearchTest, AcceptsLayoutVariants) {
 
 TEST_F(SpeciesSearchTest, IdsRunOnAcrossColumnsOfOneFormula) {
   ASSERT_TRUE(parse({"# T N S H2O OH2", "0 3 1 1 2"}).ok());
-  const auto& group = result->groups.at("H2O");
-  ASSERT_EQ(group.size(), 3U);
-  for (std::uint32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(group[i]->id, i);
-  }
+  EXPECT_EQ(test_files::runsText(*result), "H2O 0+3");
 }
 
 TEST_F(SpeciesSearchTest, RejectsInvalidBlocksWithTheirMessage) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analyzer/analyzer_export.h"
 #include "analyzer/callback_args.h"
@@ -30,10 +31,13 @@ class ANALYZER_EXPORT ReaxcSpecies {
 
 namespace internal {
 
-// Reads the species file two non-blank lines at a time.
+// Reads the species file in chunks of whole blocks (a block is two non-blank lines), each
+// at least `chunkBytes` long but the last; a last line without its partner is dropped.
 class ANALYZER_EXPORT SpeciesProducer : public Producer<SpeciesContext> {
  public:
-  SpeciesProducer(std::string path, std::uint64_t capacity);
+  static constexpr std::size_t kChunkBytes = 1U << 20;
+
+  SpeciesProducer(std::string path, std::uint64_t capacity, std::size_t chunkBytes = kChunkBytes);
   ~SpeciesProducer() override = default;
 
   std::shared_ptr<SpeciesContext> productContext() override;
@@ -41,17 +45,33 @@ class ANALYZER_EXPORT SpeciesProducer : public Producer<SpeciesContext> {
   bool isOpen() const { return stream_.is_open(); }
 
  private:
-  bool nextLine(std::string& line);
+  // Classifies the complete lines read since the last call; `atEnd` takes the unfinished tail too.
+  void scan(bool atEnd);
 
   std::string path_;
   std::ifstream stream_;
-  std::uint32_t blocks_ = 0;
+  std::size_t chunkBytes_;
+  std::string pending_;        // read, not yet handed out
+  std::size_t scanned_ = 0;    // bytes of pending_ whose lines are counted
+  std::size_t cut_ = 0;        // end of the last whole block in pending_
+  std::uint32_t cutBlocks_ = 0;  // whole blocks in pending_ before cut_
+  bool odd_ = false;           // a header line waits for its number line
+  bool ended_ = false;
+  std::uint32_t blocks_ = 0;   // blocks handed out
 };
 
-// Parses one block on a worker; exceptions become failures with code 61.
+// The molecule results of one context's blocks, in file order; blocks the timestep filter
+// skips have none. A damaged block ends the batch: `status` is its failure, and `results`
+// holds the blocks before it.
+struct SpeciesBatch {
+  std::vector<std::shared_ptr<MolResult>> results;
+  Status status;
+};
+
+// Parses a context's blocks on a worker; exceptions become failures with code 61.
 struct ANALYZER_EXPORT SpeciesConsumer {
   using Context = SpeciesContext;
-  using Value = StatusOr<std::shared_ptr<MolResult>>;
+  using Value = StatusOr<std::shared_ptr<SpeciesBatch>>;
 
   static Value consume(const std::shared_ptr<SpeciesContext>& context) noexcept;
 };

@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "analyzer/analyzer_export.h"
+#include "analyzer/formula_pool.h"
 #include "analyzer/results_items.h"
 #include "utils/singleton.hpp"
 #include "utils/table.hpp"
@@ -75,6 +77,58 @@ struct TimestepResult {
   std::unordered_map<std::string, Group> groups;
 };
 
+// The molecules of one timestep. A species molecule differs from the others of its formula only
+// by its id, and the ids of one formula run on, so a formula's molecules are held as runs of
+// (formula, count, first id); a `Mol` is made only while `walk` hands it out. Molecules with
+// atoms, bonds or links (stored bonds projects) are kept as they are, after the runs.
+template <>
+struct ANALYZER_EXPORT TimestepResult<TimestepMolResultTraits> {
+  using Item = Mol;
+  using ItemPtr = std::shared_ptr<Mol>;
+
+  // `count` molecules of one formula with the ids first, first + 1, ...
+  struct Run {
+    std::uint32_t formula = 0;  // number in `pool`
+    std::uint32_t count = 0;
+    std::uint32_t first = 0;
+  };
+
+  TimestepResult();
+
+  // Adds a molecule at the end of its formula's group.
+  void append(const ItemPtr& item);
+
+  // Calls `visit` with every molecule, group by group, each group in id order. The molecule
+  // handed to `visit` lives only for that call.
+  void walk(const std::function<void(Item*)>& visit) const;
+
+  // Calls `visit(formula, count)` once per distinct formula, in the order of the groups.
+  void forEachFormula(const std::function<void(const std::string&, std::uint32_t)>& visit) const;
+
+  // The molecules of `formula`, 0 when it is absent.
+  std::uint32_t count(std::string_view formula) const;
+  // The number of distinct formulas (formulas counted 0 times included).
+  std::size_t speciesCount() const;
+  // The number of molecules.
+  std::size_t moleculeCount() const;
+  bool empty() const { return runs.empty() && kept.empty(); }
+
+  const std::string& formulaOf(const Run& run) const { return pool->text(run.formula); }
+
+  // Flags as a species block's status: 1 end of input, 2 nothing to parse, 4 data.
+  std::uint8_t status = 3;
+  // Position of the timestep in the simulator's timestep list.
+  std::uint32_t timestep = 0;
+  // The texts the runs name; shared with the other results of the project.
+  std::shared_ptr<FormulaPool> pool;
+  // Runs of one formula stand together, except where a stored file gave them apart.
+  std::vector<Run> runs;
+  // Formulas of the runs counted once; kept by whoever fills `runs`.
+  std::uint32_t species = 0;
+  // Molecules with structure, in the order they were added.
+  std::vector<ItemPtr> kept;
+};
+
 // One result per analysed timestep, in timestep order.
 template <typename Traits>
 class TimestepResults {
@@ -128,9 +182,11 @@ class ANALYZER_EXPORT ResultsManager : public Singleton<ResultsManager> {
  public:
   ~ResultsManager() override = default;
 
-  // Empties both lists.
+  // Empties both lists and starts a new formula pool.
   void clear();
 
+  // The formulas of the project's molecule results.
+  std::shared_ptr<FormulaPool> formulas = std::make_shared<FormulaPool>();
   TimestepResults<TimestepMolResultTraits> molecules;
   TimestepResults<TimestepRxnResultTraits> reactions;
 };

@@ -16,15 +16,25 @@
 
 namespace analyzer::internal {
 
-// One block handed from the producer to a worker.
+// Blocks handed from the producer to a worker: one block as its two lines, or a chunk of
+// whole blocks as the file holds them.
 struct SpeciesContext {
   enum Flag : std::uint8_t { EndOfInput = 1, NothingToParse = 2, BlockData = 4 };
 
-  // Set of the flags above: 4 a block to parse, 2 a skipped block, 3 the end of input.
+  // Set of the flags above: 4 blocks to parse, 2 a skipped block, 3 the end of input.
   std::uint8_t status = 0;
-  // Header line then number line, without their line ends (status 4 only).
+  // One block: header line then number line, without their line ends.
   std::vector<std::string> lines;
+  // A chunk: whole blocks with their line ends and blank lines, when `lines` is empty.
+  std::string text;
+  // The number of the chunk's first block in the file, counted from 0.
+  std::uint32_t firstBlock = 0;
 };
+
+// Fills `result` (its pool set) from one block's two lines: the timestep and the molecule
+// runs in the order stored projects give them. Fails with 27 on a damaged block.
+ANALYZER_EXPORT Status parseSpeciesBlock(std::string_view headerLine, std::string_view numberLine,
+                                         MolResult& result);
 
 // Tokens of a species line: trimmed of blank, tab, line feed, vertical tab,
 // form feed and carriage return, split at blank, tab, line feed and carriage

@@ -325,3 +325,72 @@ TEST_F(ReaxcSpeciesTest, AThrowingCallbackStillJoinsEveryThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// Formula -> ids handed out by walk, per collected result.
+std::vector<std::map<std::string, std::vector<std::uint32_t>>> collectedIds() {
+  std::vector<std::map<std::string, std::vector<std::uint32_t>>> out;
+  for (const auto& result : Singleton<ResultsManager>::instance()->molecules) {
+    auto& ids = out.emplace_back();
+    result->walk([&](analyzer::Mol* mol) { ids[std::string(mol->formula())].push_back(mol->id); });
+  }
+  return out;
+}
+
+TEST_F(ReaxcSpeciesTest, IdsAndCountsSurviveSingleAtomsOneFormulaBlocksAndFormulasMetAgain) {
+  test_files::TempDir dir;
+  std::string text = "# Timestep No_Moles No_Specs C H O\n0 14 3 2 8 4\n";  // single atoms
+  text += "# Timestep No_Moles No_Specs CH4 O2\n10 4 2 2 2\n";
+  for (int block = 2; block < 60; ++block)  // every molecule of one formula
+    text += "# Timestep No_Moles No_Specs CH4O2\n" + std::to_string(block * 10) + " 2 1 2\n";
+  text += "# Timestep No_Moles No_Specs O2 CH4\n600 4 2 2 2\n";  // met again after many blocks
+  const std::string path = dir / "runs.species";
+  test_files::writeBytes(path, text);
+  scanProject(path, 4);
+  ASSERT_TRUE(run().ok());
+
+  const auto ids = collectedIds();
+  ASSERT_EQ(ids.size(), 61U);
+  using Ids = std::map<std::string, std::vector<std::uint32_t>>;
+  EXPECT_EQ(ids[0], (Ids{{"C", {0, 1}}, {"H", {0, 1, 2, 3, 4, 5, 6, 7}}, {"O", {0, 1, 2, 3}}}));
+  EXPECT_EQ(ids[1], (Ids{{"CH4", {0, 1}}, {"O2", {0, 1}}}));
+  for (std::size_t i = 2; i < 60; ++i) EXPECT_EQ(ids[i], (Ids{{"CH4O2", {0, 1}}})) << "block " << i;
+  EXPECT_EQ(ids[60], ids[1]);
+
+  const auto& table = *Singleton<TableResults>::instance()->molecules.table;
+  ASSERT_EQ(table.rows.size(), 61U);
+  std::map<std::string, std::uint32_t> last;
+  for (std::size_t j = 0; j < table.headers.values.size(); ++j) last[table.headers.values[j]] = table.rows[60][j];
+  EXPECT_EQ(last, (std::map<std::string, std::uint32_t>{{"C", 0}, {"H", 0}, {"O", 0}, {"CH4", 2}, {"O2", 2}, {"CH4O2", 0}}));
+}
+
+// Chunks hold whole blocks whatever their size, and together the whole file up to its last block.
+TEST_F(ReaxcSpeciesTest, ProducerChunksHoldWholeBlocksInFileOrder) {
+  test_files::TempDir dir;
+  const std::string blocks =
+      "\n# Timestep No_Moles No_Specs H2O\r\n0 1 1 1\r\n  \n"
+      "# Timestep No_Moles No_Specs H2O\n\n10 1 1 1\n"
+      "# Timestep No_Moles No_Specs H2O\n20 1 1 1";
+  const std::string path = dir / "chunks.species";
+  test_files::writeBytes(path, blocks + "\n# a header without its numbers\n");
+  for (const std::size_t size : {1U, 7U, 40U, 1U << 20}) {
+    SCOPED_TRACE(size);
+    analyzer::internal::SpeciesProducer producer(path, 4, size);
+    std::string joined;
+    std::vector<std::uint32_t> firsts;
+    for (;;) {
+      const auto context = producer.productContext();
+      if (context->status & analyzer::internal::SpeciesContext::EndOfInput) break;
+      ASSERT_EQ(context->status, analyzer::internal::SpeciesContext::BlockData);
+      firsts.push_back(context->firstBlock);
+      joined += context->text;
+    }
+    EXPECT_EQ(joined, blocks + "\n");
+    EXPECT_EQ(firsts.front(), 0U);
+    if (size == 1) EXPECT_EQ(firsts, (std::vector<std::uint32_t>{0, 1, 2}));
+    if (size == 1U << 20) EXPECT_EQ(firsts.size(), 1U);
+  }
+}
+
+}  // namespace

@@ -71,7 +71,7 @@ struct Params {
   double churn = 0.05;    // chance per block that a cluster changes its formula
   std::int64_t clusters = 4;
   std::int64_t vocabulary = 4000;
-  double own = 0.0;  // clusters per block with a formula new to the file
+  double own = 0.0;       // clusters per block with a formula new to the file
   std::string out;
 };
 
@@ -101,6 +101,12 @@ Params parseArgs(int argc, char** argv) {
       if (*end != '\0' || d < 0 || d > 1) usage(("bad value for " + a).c_str());
       return d;
     };
+    // A mean count per block, up to 50.
+    auto rate = [&]() {
+      double d = std::strtod(v, &end);
+      if (*end != '\0' || !(d >= 0 && d <= 50)) usage(("bad value for " + a).c_str());
+      return d;
+    };
     if (a == "--atoms") p.atoms = num();
     else if (a == "--blocks") p.blocks = num();
     else if (a == "--species") p.species = num();
@@ -110,11 +116,8 @@ Params parseArgs(int argc, char** argv) {
     else if (a == "--churn") p.churn = real();
     else if (a == "--clusters") p.clusters = num();
     else if (a == "--vocabulary") p.vocabulary = num();
-    else if (a == "--own") {
-      p.own = std::strtod(v, &end);
-      if (*end != '\0' || !(p.own >= 0 && p.own <= 50)) usage("bad value for --own");
-    } else if (a == "--out")
-      p.out = v;
+    else if (a == "--own") p.own = rate();
+    else if (a == "--out") p.out = v;
     else usage(("unknown option " + a).c_str());
   }
   if (p.out.empty()) usage("--out is required");

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Runs the species benchmark: generates (once) three synthetic species files, then times on each of
-them, in the same run, the baselines (wc -l, the Python script), the engine's stages for 1, 2, 4 and
-8 workers, the end-to-end driver and the open of the saved project. Prints a Markdown report and
-writes it to OUT/species.md. Called by scripts/bench.
+"""Runs the species benchmark: generates (once) the synthetic species files asked for, then times on
+each of them, in the same run, the baselines (wc -l, the Python script), the end-to-end driver, the
+open of the saved project and the engine's stages for 1, 2, 4 and 8 workers, with their peak memory.
+Every run is watched: one that outgrows the memory it may use is killed and reported as not
+completed. Prints a Markdown report with the goals met or missed and writes it to OUT/species.md.
+Called by scripts/bench.
 """
 import argparse
 import datetime

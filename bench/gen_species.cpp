@@ -3,10 +3,13 @@
 // columns, then the number line ("%11d", then one 12-character column per value). The first block
 // holds every atom as a single-atom species; later blocks hold a mix of small gas molecules,
 // mid-size fragments drawn from a fixed vocabulary and a few large clusters that shed atoms as the
-// run goes on. Every block accounts for exactly the system's atoms. The output depends only on
-// the parameters and the seed.
+// run goes on. With --own F, every block also holds on average F clusters of its own (20 to 120
+// carbons) whose formulas no earlier block had, so that the distinct formulas grow by about F per
+// block. Every block accounts for exactly the system's atoms. The output depends only on the
+// parameters and the seed.
 //
 //   gen_species --atoms 20000 --blocks 25000 --species 330 --out big.species.out
+//   gen_species --atoms 20000 --blocks 15000 --species 330 --own 2.5 --out long.species.out
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -68,14 +71,16 @@ struct Params {
   double churn = 0.05;    // chance per block that a cluster changes its formula
   std::int64_t clusters = 4;
   std::int64_t vocabulary = 4000;
+  double own = 0.0;       // clusters per block with a formula new to the file
   std::string out;
 };
 
 [[noreturn]] void usage(const char* msg) {
-  std::fprintf(stderr,
-               "%s\nusage: gen_species --out FILE [--atoms N] [--blocks N] [--species N] [--seed N]\n"
-               "                   [--step N] [--gas F] [--churn P] [--clusters N] [--vocabulary N]\n",
-               msg);
+  std::fprintf(
+      stderr,
+      "%s\nusage: gen_species --out FILE [--atoms N] [--blocks N] [--species N] [--seed N]\n"
+      "                   [--step N] [--gas F] [--churn P] [--clusters N] [--vocabulary N] [--own F]\n",
+      msg);
   std::exit(2);
 }
 
@@ -96,6 +101,12 @@ Params parseArgs(int argc, char** argv) {
       if (*end != '\0' || d < 0 || d > 1) usage(("bad value for " + a).c_str());
       return d;
     };
+    // A mean count per block, up to 50.
+    auto rate = [&]() {
+      double d = std::strtod(v, &end);
+      if (*end != '\0' || !(d >= 0 && d <= 50)) usage(("bad value for " + a).c_str());
+      return d;
+    };
     if (a == "--atoms") p.atoms = num();
     else if (a == "--blocks") p.blocks = num();
     else if (a == "--species") p.species = num();
@@ -105,6 +116,7 @@ Params parseArgs(int argc, char** argv) {
     else if (a == "--churn") p.churn = real();
     else if (a == "--clusters") p.clusters = num();
     else if (a == "--vocabulary") p.vocabulary = num();
+    else if (a == "--own") p.own = rate();
     else if (a == "--out") p.out = v;
     else usage(("unknown option " + a).c_str());
   }
@@ -262,13 +274,33 @@ int main(int argc, char** argv) {
         add(m, 1);
       }
 
-      // Fragments until the species target is met or only the gas share is left.
-      const std::int64_t target = std::llround(static_cast<double>(p.species) * (0.9 + 0.2 * rng.uniform()));
-      const std::int64_t fragmentTarget = std::max<std::int64_t>(0, target - p.clusters - 22);
+      // Clusters of this block's own, each with a formula no block had before.
       const double gasShare = 0.02 + (p.gas - 0.02) * t;
       Comp reserve{std::llround(static_cast<double>(total.c) * gasShare),
                    std::llround(static_cast<double>(total.h) * gasShare),
                    std::llround(static_cast<double>(total.o) * gasShare)};
+      if (p.own > 0) {
+        std::int64_t wanted = static_cast<std::int64_t>(p.own);
+        if (rng.uniform() < p.own - static_cast<double>(wanted)) ++wanted;
+        for (std::int64_t tries = 0; wanted > 0 && tries < 1000; ++tries) {
+          Comp m;
+          m.c = rng.range(20, 120);
+          m.h = std::llround(static_cast<double>(m.c) * (1.0 + 0.8 * rng.uniform()));
+          m.o = std::llround(static_cast<double>(m.c) * (0.4 + 0.6 * rng.uniform()));
+          if (rest.c - m.c < reserve.c || rest.h - m.h < reserve.h || rest.o - m.o < reserve.o) continue;
+          const std::string name = formulaOf(m);
+          if (distinct.count(name) || where.count(name)) continue;
+          rest.c -= m.c;
+          rest.h -= m.h;
+          rest.o -= m.o;
+          add(m, 1);
+          --wanted;
+        }
+      }
+
+      // Fragments until the species target is met or only the gas share is left.
+      const std::int64_t target = std::llround(static_cast<double>(p.species) * (0.9 + 0.2 * rng.uniform()));
+      const std::int64_t fragmentTarget = std::max<std::int64_t>(0, target - p.clusters - 22);
       std::int64_t misses = 0, fragments = 0;
       while (fragments < fragmentTarget && misses < 2000) {
         const double u = rng.uniform() * vocabCum.back();

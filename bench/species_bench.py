@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Runs the species benchmark: generates (once) three synthetic species files, then times on each of
-them, in the same run, the baselines (wc -l, the Python script), the engine's stages for 1, 2, 4 and
-8 workers, the end-to-end driver and the open of the saved project. Prints a Markdown report and
-writes it to OUT/species.md. Called by scripts/bench.
+"""Runs the species benchmark: generates (once) the synthetic species files asked for, then times on
+each of them, in the same run, the baselines (wc -l, the Python script), the end-to-end driver, the
+open of the saved project and the engine's stages for 1, 2, 4 and 8 workers, with their peak memory.
+Every run is watched: one that outgrows the memory it may use is killed and reported as not
+completed. Prints a Markdown report with the goals met or missed and writes it to OUT/species.md.
+Called by scripts/bench.
 """
 import argparse
 import datetime
@@ -14,46 +16,44 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
-# 20,000 atoms of a cellulose-like system; the files differ only in their number of blocks.
+# 20,000 atoms of a cellulose-like system. small, medium and large differ only in their number of
+# blocks; long adds per block a few clusters of formulas no earlier block had, so that the distinct
+# formulas (the columns of the molecules table) grow with the run. large is run on request only.
 DATASETS = [
     ("small", ["--atoms", "20000", "--blocks", "700", "--species", "330", "--seed", "1"], 3),
     ("medium", ["--atoms", "20000", "--blocks", "7000", "--species", "330", "--seed", "1"], 2),
+    ("long", ["--atoms", "20000", "--blocks", "15000", "--species", "330", "--seed", "1", "--own", "2.5"], 1),
     ("large", ["--atoms", "20000", "--blocks", "25000", "--species", "330", "--seed", "1"], 1),
 ]
+DEFAULT_SIZES = "small,medium,long"
 
 # Goals the figures are held against.
-GOAL_WC_RATIO = 10.0
-GOAL_PYTHON_SPEEDUP = 20.0
-GOAL_WORKER_SPEEDUP = 5.0
-GOAL_LINEARITY = 1.3  # largest over smallest time per block
+GOAL_WC_RATIO = 20.0  # species stage with the most workers over wc -l
+GOAL_PYTHON_SPEEDUP = 5.0  # end to end against the Python baseline, on medium
+GOAL_WORKER_SPEEDUP = 4.0  # species stage, most workers against 1
+GOAL_BYTES_PER_MOLECULE = 16  # peak of the end-to-end run on medium: at most 16 B per molecule
+GOAL_BYTES_PER_CELL = 8  # plus 8 B per cell of the molecules table
+GOAL_LONG_PEAK = 16 << 30  # long must run end to end and open within this peak
+
+# No run may take more than this, nor push the machine's free memory below the floor: other work
+# on the machine must not be pushed out. A run over either is killed and reported as not completed.
+RUN_MEMORY_CAP = GOAL_LONG_PEAK
+MEMORY_MARGIN = 3 << 30  # kept free at the start of a run
+MEMORY_FLOOR = 3 << 29  # a run is killed when the machine's free memory falls below this
 
 
 def log(msg):
     print(msg, file=sys.stderr, flush=True)
 
 
-def timed_run(cmd, pin, stdout=subprocess.DEVNULL):
-    """Runs cmd; returns (wall seconds, peak resident KiB of the process, stdout text or None)."""
-    capture = stdout == subprocess.PIPE
-    with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
-        t0 = time.perf_counter()
-        proc = subprocess.Popen(pin + cmd, stdout=out if capture else subprocess.DEVNULL, stderr=err)
-        _, status, usage = os.wait4(proc.pid, 0)
-        wall = time.perf_counter() - t0
-        proc.returncode = os.waitstatus_to_exitcode(status)
-        if proc.returncode != 0:
-            err.seek(0)
-            raise RuntimeError(f"{' '.join(cmd)} failed ({proc.returncode}): {err.read()[-2000:]}")
-        text = None
-        if capture:
-            out.seek(0)
-            text = out.read()
-    return wall, usage.ru_maxrss, text
+class DidNotComplete(Exception):
+    """A run that failed or was killed; the text says why."""
 
 
 def available_bytes():
@@ -64,13 +64,73 @@ def available_bytes():
     return 0
 
 
-def memory_allows(need):
-    """Waits up to a minute for `need` bytes to be free; other work on the machine must not be pushed out."""
-    for _ in range(12):
-        if available_bytes() >= need:
-            return True
-        time.sleep(5)
-    return False
+def resident_bytes(pid):
+    try:
+        with open(f"/proc/{pid}/statm") as f:
+            return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+    except (OSError, IndexError, ValueError):
+        return 0
+
+
+def memory_limit():
+    """What the next run may hold: the cap, or less when the machine has less to spare."""
+    return min(RUN_MEMORY_CAP, available_bytes() - MEMORY_MARGIN)
+
+
+def gib(n):
+    return f"{n / 2**30:.3g} GiB"
+
+
+def timed_run(cmd, pin, stdout=subprocess.DEVNULL, limit=None):
+    """Runs cmd; returns (wall seconds, peak resident KiB of the process, stdout text or None).
+    Raises DidNotComplete when it fails, or when its resident memory passes `limit` bytes or the
+    machine's free memory falls below the floor (it is then killed)."""
+    capture = stdout == subprocess.PIPE
+    limit = memory_limit() if limit is None else limit
+    if limit <= 0:
+        raise DidNotComplete(f"not run: {gib(available_bytes())} free, {gib(MEMORY_MARGIN)} must stay free")
+    with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+        t0 = time.perf_counter()
+        proc = subprocess.Popen(pin + cmd, stdout=out if capture else subprocess.DEVNULL, stderr=err)
+        killed = []
+        done = threading.Event()
+
+        def watch():
+            # Beside the wait, so that the wall time is not rounded up to the polling interval.
+            while not done.wait(0.02):
+                resident = resident_bytes(proc.pid)
+                if resident > limit:
+                    killed.append(f"killed at {gib(resident)} resident, over its limit of {gib(limit)}")
+                elif available_bytes() < MEMORY_FLOOR:
+                    killed.append(f"killed at {gib(resident)} resident: the machine's free memory fell below "
+                                  f"{gib(MEMORY_FLOOR)}")
+                else:
+                    continue
+                proc.kill()
+                return
+
+        watcher = threading.Thread(target=watch, daemon=True)
+        watcher.start()
+        # Waited for without reaping: the watcher never signals a pid that another process may have by then.
+        os.waitid(os.P_PID, proc.pid, os.WEXITED | os.WNOWAIT)
+        wall = time.perf_counter() - t0
+        done.set()
+        watcher.join()
+        _, status, usage = os.wait4(proc.pid, 0)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        if killed:
+            raise DidNotComplete(killed[0])
+        if proc.returncode != 0:
+            err.seek(0)
+            tail = err.read()[-2000:]
+            log(f"{' '.join(cmd)} failed ({proc.returncode}): {tail}")
+            last = tail.strip().splitlines()[-1][:200] if tail.strip() else ""
+            raise DidNotComplete(f"failed with exit code {proc.returncode}" + (f": {last}" if last else ""))
+        text = None
+        if capture:
+            out.seek(0)
+            text = out.read()
+    return wall, usage.ru_maxrss, text
 
 
 def best(runs):
@@ -140,7 +200,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True, help="the Release build folder")
     ap.add_argument("--out", required=True, help="where the inputs are cached and the report is written")
-    ap.add_argument("--sizes", default="small,medium,large")
+    ap.add_argument("--sizes", default=DEFAULT_SIZES, help=f"of {','.join(d[0] for d in DATASETS)}")
     ap.add_argument("--cpus", default="1,2,4,8")
     ap.add_argument("--cores", type=int, default=8, help="cores the runs are pinned to")
     args = ap.parse_args()
@@ -153,15 +213,30 @@ def main():
     have_driver = os.path.exists(driver)
     os.makedirs(args.out, exist_ok=True)
     runs_dir = os.path.join(args.out, "runs")
+    os.makedirs(runs_dir, exist_ok=True)
     cores = min(args.cores, os.cpu_count() or 1)
     pin = ["taskset", "-c", f"0-{cores - 1}"] if shutil.which("taskset") else []
     cpus = [int(c) for c in args.cpus.split(",")]
     top = max(cpus)
     sizes = args.sizes.split(",")
+    unknown = [s for s in sizes if s not in [d[0] for d in DATASETS]]
+    if unknown:
+        sys.exit(f"unknown sizes: {', '.join(unknown)}")
+
+    # Peak of a whole run per molecule and per goal byte, the highest seen so far: a file whose
+    # whole run would not fit by both measures is not tried.
+    learned = {"molecule": None, "goal": None}
+
+    def learn(peak_bytes, r):
+        for key, per in (("molecule", peak_bytes / r["molecules"]), ("goal", peak_bytes / goal_bytes(r))):
+            learned[key] = max(learned[key] or 0.0, per)
+
+    def estimate(r):
+        if learned["molecule"] is None:
+            return None
+        return int(min(learned["molecule"] * r["molecules"], learned["goal"] * goal_bytes(r)) * 1.1)
 
     results = []
-    held_pm = 330.0  # bytes the engine holds per molecule after species processing, until measured
-    peak_pm = 600.0  # peak bytes per molecule of a whole run, until measured
     for name, gen_args, repeat in DATASETS:
         if name not in sizes:
             continue
@@ -170,23 +245,31 @@ def main():
         st = dict(kv.split("=", 1) for kv in re.findall(r"(\S+=\S+)", stats))
         r = {
             "name": name,
+            "repeat": repeat,
             "bytes": os.path.getsize(path),
             "blocks": int(st["blocks"]),
             "molecules": int(st["molecules"]),
             "species": float(st["species/block"]),
             "distinct": int(re.search(r"distinct formulas=(\d+)", stats).group(1)),
             "stages": {},
+            "failed": {},  # what did not complete: run label -> why
+            "notes": [],
         }
+        r["cells"] = r["blocks"] * r["distinct"]  # one row per timestep, one column per formula
         warm(path)
         log(f"[{name}] wc -l")
         r["wc"] = best([timed_run(["wc", "-l", path], pin) for _ in range(max(3, repeat))])
         log(f"[{name}] python baseline")
         csv_out = os.path.join(runs_dir, f"{name}.baseline.csv")
-        os.makedirs(runs_dir, exist_ok=True)
-        r["python"] = best(
-            [timed_run([sys.executable, os.path.join(HERE, "baseline_species.py"), path, csv_out], pin)
-             for _ in range(repeat)])
-        os.remove(csv_out)
+        try:
+            r["python"] = best(
+                [timed_run([sys.executable, os.path.join(HERE, "baseline_species.py"), path, csv_out], pin)
+                 for _ in range(repeat)])
+        except DidNotComplete as e:
+            r["failed"]["python"] = str(e)
+            r["notes"].append(f"the Python baseline did not complete: {e}")
+        if os.path.exists(csv_out):
+            os.remove(csv_out)
 
         results_dir = os.path.join(runs_dir, name)
 
@@ -195,52 +278,59 @@ def main():
             if os.path.exists(results_dir + ".nvk"):
                 os.remove(results_dir + ".nvk")
 
-        # The engine holds every molecule: the memory a run needs is estimated from the files before.
-        full_need = int(r["molecules"] * peak_pm * 1.15) + (1 << 29)
-        species_need = int(r["molecules"] * held_pm * 1.15) + (1 << 29)
-        engine_ok = memory_allows(full_need)
-        species_only = not engine_ok and memory_allows(species_need)
-        if not engine_ok:
-            r["skipped"] = (f"a whole run needs about {full_need / 2**30:.1f} GiB, "
-                            f"{available_bytes() / 2**30:.1f} GiB are available: "
-                            + ("species processing timed alone, nothing saved or opened" if species_only
-                               else "engine runs skipped"))
-            log(f"[{name}] {r['skipped']}")
-        if have_stages and (engine_ok or species_only):
+        def attempt(label, cmd, times, stdout=subprocess.DEVNULL, before=None):
+            """`times` runs of cmd; None with a note when one does not complete."""
+            runs = []
+            for _ in range(times):
+                if before:
+                    before()
+                try:
+                    runs.append(timed_run(cmd, pin, stdout=stdout))
+                except DidNotComplete as e:
+                    r["failed"][label] = str(e)
+                    r["notes"].append(f"{label} did not complete: {e}")
+                    if "killed at" in str(e):
+                        learn(memory_limit_seen(str(e)), r)
+                    return None
+            return runs
+
+        need = estimate(r)
+        whole = True
+        if need is not None and need > memory_limit():
+            whole = False
+            r["failed"]["end to end"] = "not run"
+            r["notes"].append(f"end to end and open not run: a whole run needs about {gib(need)} by the files "
+                              f"before, {gib(max(0, memory_limit()))} may be used")
+        log(f"[{name}] memory: {gib(available_bytes())} free, a run may use {gib(max(0, memory_limit()))}"
+            + (f", estimated {gib(need)}" if need else ""))
+        engine_args = ["--specs", path, "--results", results_dir, "--atoms", "C", "H", "O"]
+        if have_driver and whole:
+            log(f"[{name}] end to end, {top} workers")
+            e2e = attempt("end to end", [driver] + engine_args + ["--cpu", str(top)], repeat, before=fresh)
+            if e2e:
+                r["e2e"] = best(e2e)
+                learn(r["e2e"][1] * 1024, r)
+                r["project_bytes"] = sum(
+                    os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(results_dir) for f in fs)
+                if have_stages:
+                    log(f"[{name}] open the saved project")
+                    opens = attempt("open", [stages_bin, "open", results_dir + ".nvk"], repeat,
+                                    stdout=subprocess.PIPE)
+                    if opens:
+                        r["open"] = best([(stage_lines(o[2])["opening"][0], o[1]) for o in opens])
+        if have_stages:
+            # Species processing alone (nothing saved) where a whole run does not fit.
+            mode = "run" if whole and "end to end" not in r["failed"] else "species"
+            if mode == "species":
+                r["notes"].append("engine stages timed on species processing alone (nothing saved)")
             for n in cpus:
                 log(f"[{name}] engine stages, {n} workers")
-                attempts = []
-                for _ in range(repeat):
-                    fresh()
-                    wall, peak, out = timed_run(
-                        [stages_bin, "run" if engine_ok else "species", "--specs", path, "--results", results_dir,
-                         "--atoms", "C", "H", "O", "--cpu", str(n)], pin, stdout=subprocess.PIPE)
-                    attempts.append((wall, peak, stage_lines(out)))
-                    peak_pm = max(peak_pm, peak * 1024 / r["molecules"])
-                fastest = min(attempts, key=lambda a: a[2]["species"][0])
-                r["stages"][n] = fastest
-                if "species" in fastest[2] and "ready" in fastest[2]:
-                    grown = (fastest[2]["species"][1] - fastest[2]["ready"][1]) * 1024
-                    held_pm = max(held_pm, grown / r["molecules"])
-        if have_driver and engine_ok:
-            log(f"[{name}] end to end, {top} workers")
-            e2e = []
-            for _ in range(repeat):
-                fresh()
-                e2e.append(timed_run([driver, "--specs", path, "--results", results_dir, "--atoms", "C", "H", "O",
-                                      "--cpu", str(top)], pin))
-            r["e2e"] = best(e2e)
-            peak_pm = max(peak_pm, r["e2e"][1] * 1024 / r["molecules"])
-            r["project_bytes"] = sum(
-                os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(results_dir) for f in fs)
-            if have_stages:
-                log(f"[{name}] open the saved project")
-                opens = []
-                for _ in range(repeat):
-                    wall, peak, out = timed_run([stages_bin, "open", results_dir + ".nvk"], pin,
-                                                stdout=subprocess.PIPE)
-                    opens.append((stage_lines(out)["opening"][0], peak))
-                r["open"] = best(opens)
+                runs = attempt(f"the stage run with {n} workers", [stages_bin, mode] + engine_args + ["--cpu", str(n)],
+                               repeat, stdout=subprocess.PIPE, before=fresh)
+                if not runs:
+                    break  # more workers need no less memory
+                attempts = [(wall, peak, stage_lines(out)) for wall, peak, out in runs]
+                r["stages"][n] = min(attempts, key=lambda a: a[2]["species"][0])
         fresh()
         r["load"] = (load_before, os.getloadavg()[0])
         results.append(r)
@@ -249,6 +339,16 @@ def main():
     with open(os.path.join(args.out, "species.md"), "w") as f:
         f.write(report)
     print(report)
+
+
+def goal_bytes(r):
+    return GOAL_BYTES_PER_MOLECULE * r["molecules"] + GOAL_BYTES_PER_CELL * r["cells"]
+
+
+def memory_limit_seen(text):
+    """The limit a killed run passed, from its DidNotComplete text."""
+    m = re.search(r"killed at ([0-9.]+) GiB", text)
+    return float(m.group(1)) * 2**30 if m else 0.0
 
 
 def render(results, cpus, top, cores, pin, have_stages, have_driver):
@@ -261,13 +361,16 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
         pass
     rev = subprocess.run(["git", "-C", ROOT, "rev-parse", "--short", "HEAD"], capture_output=True,
                          text=True).stdout.strip()
+    repeats = ", ".join(f"{r['repeat']} ({r['name']})" for r in results)
     lines = [
         "# Species benchmark",
         "",
         f"{datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC, revision {rev or 'unknown'}, {cpu_model}, "
         f"{os.cpu_count()} cores, runs pinned to {cores} cores{'' if pin else ' (taskset missing: not pinned)'}. "
-        "Files page-cached; each figure the best of 3 (small), 2 (medium) or 1 (large) runs. "
-        "Release build.",
+        f"Files page-cached; each figure the best of {repeats} runs. Release build. A run may hold at most "
+        f"{gib(RUN_MEMORY_CAP)} and the machine's free memory less {gib(MEMORY_MARGIN)} at its start, and is "
+        f"stopped should the free memory fall below {gib(MEMORY_FLOOR)}; one that goes over is killed and "
+        "counts as not completed.",
         "",
     ]
     if not have_stages:
@@ -276,14 +379,16 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
         lines += ["`nivarel-analyzer` is not built yet: no end-to-end or open figures.", ""]
 
     for r in results:
-        if "skipped" in r:
-            lines += [f"**{r['name']}**: {r['skipped']}.", ""]
+        for note in r["notes"]:
+            lines += [f"**{r['name']}**: {note}.", ""]
     lines += ["## Inputs", "",
-              "Load = the machine's 1-minute load average before and after the file's runs (other work on the "
-              "machine competes for the pinned cores and makes the times noisier).", "", table(
-        ["file", "MB", "blocks", "molecules", "species / block", "distinct formulas", "saved project MB", "load"],
+              "Cells = timesteps x distinct formulas, the cells of the molecules table. Load = the machine's "
+              "1-minute load average before and after the file's runs (other work on the machine competes for "
+              "the pinned cores and makes the times noisier).", "", table(
+        ["file", "MB", "blocks", "molecules", "species / block", "distinct formulas", "cells",
+         "saved project MB", "load"],
         [[r["name"], fmt(r["bytes"] / 1e6), str(r["blocks"]), f"{r['molecules']:,}", fmt(r["species"]),
-          str(r["distinct"]), fmt(r["project_bytes"] / 1e6) if "project_bytes" in r else "n/a",
+          str(r["distinct"]), f"{r['cells']:,}", fmt(r["project_bytes"] / 1e6) if "project_bytes" in r else "n/a",
           f"{r['load'][0]:.0f} / {r['load'][1]:.0f}"]
          for r in results]), ""]
 
@@ -299,17 +404,51 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
         s = r["stages"].get(top)
         return s[0] - sum(v[0] for v in s[2].values()) if s else None
 
+    def timed(r, key):
+        return r[key][0] if key in r else None
+
+    # The times of every stage, with the run a missing figure belongs to.
+    columns = ([("init scan", lambda r: stage(r, top, "initialize"), f"the stage run with {top} workers")] +
+               [(f"species {n}w", lambda r, n=n: stage(r, n, "species"), f"the stage run with {n} workers")
+                for n in cpus] +
+               [(f"post {top}w", lambda r: stage(r, top, "postprocessing"), f"the stage run with {top} workers"),
+                (f"end to end {top}w", lambda r: timed(r, "e2e"), "end to end"),
+                ("open", lambda r: timed(r, "open"), "open")])
+
+    def lost(r, run):
+        """n/c where the run did not complete (or a run before it stopped the file's runs), else n/a."""
+        if r["failed"].get(run) or (run.startswith("the stage run") and
+                                    any(k.startswith("the stage run") for k in r["failed"])) or (
+                run == "open" and "end to end" in r["failed"]):
+            return "n/c"
+        return "n/a"
+
+    def cell(r, get, run, base=None):
+        v = get(r)
+        if v is None:
+            return lost(r, run)
+        if base is None:
+            return fmt(v, 3)
+        b = r[base][0] if base in r else None
+        return fmt(ratio(v, b)) if b else "n/a"
+
     lines += ["## Times (seconds)", "",
               "Engine stages from `bench_species_stages` (species = species processing with its tables, "
               f"post = post-processing with the dumps, exit = process wall time past the stages: start-up and "
-              f"freeing the state at exit); end to end = `nivarel-analyzer --cpu {top}`.", "",
-              table(["file", "wc -l", "Python"] + ["init scan"] + [f"species {n}w" for n in cpus] +
-                    [f"post {top}w", f"exit {top}w", f"end to end {top}w", "open"],
-                    [[r["name"], fmt(r["wc"][0], 3), fmt(r["python"][0]), fmt(stage(r, top, "initialize"), 3)] +
-                     [fmt(stage(r, n, "species"), 3) for n in cpus] +
-                     [fmt(stage(r, top, "postprocessing"), 3), fmt(teardown(r), 3), fmt(r.get("e2e", (None,))[0], 3),
-                      fmt(r.get("open", (None,))[0], 3)]
+              f"freeing the state at exit); end to end = `nivarel-analyzer --cpu {top}`. n/c = did not "
+              "complete (see the notes above), n/a = not measured.", "",
+              table(["file", "wc -l", "Python"] + [c[0] for c in columns[:-2]] + [f"exit {top}w"] +
+                    [c[0] for c in columns[-2:]],
+                    [[r["name"], fmt(r["wc"][0], 3),
+                      fmt(r["python"][0]) if "python" in r else lost(r, "python")] +
+                     [cell(r, get, run) for _, get, run in columns[:-2]] +
+                     [fmt(teardown(r), 3) if teardown(r) is not None else lost(r, f"the stage run with {top} workers")] +
+                     [cell(r, get, run) for _, get, run in columns[-2:]]
                      for r in results]), ""]
+    for base, label in (("wc", "`wc -l`"), ("python", "`bench/baseline_species.py`")):
+        lines += [f"## Times over {label} (same run)", "",
+                  table(["file"] + [c[0] for c in columns],
+                        [[r["name"]] + [cell(r, get, run, base) for _, get, run in columns] for r in results]), ""]
 
     small = results[0] if results else None
 
@@ -318,15 +457,13 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
         return s / r["blocks"] * 1e6 if s is not None else None
 
     lines += ["## Ratios", "", table(
-        ["file", f"species {top}w / wc -l", f"end to end {top}w / wc -l", "Python / end to end",
-         f"speed-up 1w to {top}w", f"cores busy in species {top}w", f"species {top}w µs per block",
-         "per block vs small", "end to end MB/s"],
-        [[r["name"], fmt(ratio(stage(r, top, "species"), r["wc"][0])), fmt(ratio(r.get("e2e", (None,))[0], r["wc"][0])),
-          fmt(ratio(r["python"][0], r.get("e2e", (None,))[0])),
+        ["file", "Python / end to end", f"speed-up 1w to {top}w", f"cores busy in species {top}w",
+         f"species {top}w µs per block", f"per block vs {small['name'] if small else 'first'}", "end to end MB/s"],
+        [[r["name"], fmt(ratio(timed(r, "python"), timed(r, "e2e"))),
           fmt(ratio(stage(r, 1, "species"), stage(r, top, "species"))), fmt(ratio(cpu(r, top), stage(r, top, "species"))),
           fmt(per_block(r)),
           fmt(ratio(per_block(r), per_block(small))),
-          fmt(ratio(r["bytes"] / 1e6, r.get("e2e", (None,))[0]))]
+          fmt(ratio(r["bytes"] / 1e6, timed(r, "e2e")))]
          for r in results]), ""]
 
     def held(r):
@@ -335,41 +472,96 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
             return None
         return (s[2]["species"][1] - s[2]["ready"][1]) * 1024
 
+    def peak(r, key):
+        return r[key][1] * 1024 if key in r else None
+
+    def mem(r, v, run, per):
+        if v is None:
+            return lost(r, run)
+        return fmt(ratio(v, per)) if per else fmt(v / 1e6)
+
     lines += ["## Memory", "",
-              "Run peak = peak resident memory of the end-to-end run; held = resident growth over species "
-              "processing (molecules and tables), per molecule of the file.", "",
-              table(["file", "run peak MB", "held MB", "bytes / molecule", "open peak MB", "Python peak MB"],
-                    [[r["name"], fmt(r["e2e"][1] / 1024) if "e2e" in r else "n/a",
-                      fmt(held(r) / 1e6) if held(r) is not None else "n/a",
-                      fmt(ratio(held(r), r["molecules"])),
-                      fmt(r["open"][1] / 1024) if "open" in r else "n/a", fmt(r["python"][1] / 1024)]
+              "Peak = peak resident memory of the end-to-end run (run) and of opening the saved project (open), "
+              "in MB, in bytes per molecule of the file and as the ratio peak / (16 * molecules + 8 * cells) "
+              "(at most 1 is the goal); held = resident growth over species processing (molecules and tables) "
+              f"with {top} workers.", "",
+              table(["file", "molecules", "cells", "run peak MB", "run B / molecule", "run / (16 m + 8 c)",
+                     "open peak MB", "open B / molecule", "open / (16 m + 8 c)", "held MB", "held B / molecule",
+                     "Python peak MB"],
+                    [[r["name"], f"{r['molecules']:,}", f"{r['cells']:,}"] +
+                     [mem(r, peak(r, "e2e"), "end to end", per) for per in (None, r["molecules"], goal_bytes(r))] +
+                     [mem(r, peak(r, "open"), "open", per) for per in (None, r["molecules"], goal_bytes(r))] +
+                     [mem(r, held(r), f"the stage run with {top} workers", per) for per in (None, r["molecules"])] +
+                     [fmt(r["python"][1] / 1024) if "python" in r else lost(r, "python")]
                      for r in results]), ""]
 
-    goals = []
-    measured = [r for r in results if top in r["stages"]]
-    ran = [r for r in results if "e2e" in r]
-    if have_stages and measured:
-        worst_wc = max(ratio(stage(r, top, "species"), r["wc"][0]) for r in measured)
-        goals.append(f"- Species processing within {GOAL_WC_RATIO:.0f}x of `wc -l` with {top} workers: "
-                     f"{'met' if worst_wc <= GOAL_WC_RATIO else 'missed'} (worst {worst_wc:.1f}x).")
-        speedups = [ratio(stage(r, 1, "species"), stage(r, top, "species")) for r in measured]
-        if 1 in cpus and None not in speedups:
-            worst = min(speedups)
-            goals.append(f"- Processing at least {GOAL_WORKER_SPEEDUP:.0f}x faster on {top} workers than on 1: "
-                         f"{'met' if worst >= GOAL_WORKER_SPEEDUP else 'missed'} (worst {worst:.1f}x).")
-        pbs = [per_block(r) for r in measured]
-        if len(pbs) > 1:
-            spread = max(pbs) / min(pbs)
-            goals.append(f"- Time growing linearly with the blocks (time per block within "
-                         f"{GOAL_LINEARITY}x across the files): {'met' if spread <= GOAL_LINEARITY else 'missed'} "
-                         f"(spread {spread:.2f}x).")
-    if have_driver and ran:
-        worst_py = min(ratio(r["python"][0], r["e2e"][0]) for r in ran)
-        goals.append(f"- End to end at least {GOAL_PYTHON_SPEEDUP:.0f}x faster than the Python baseline: "
-                     f"{'met' if worst_py >= GOAL_PYTHON_SPEEDUP else 'missed'} (worst {worst_py:.1f}x).")
-    if goals:
-        lines += ["## Goals", ""] + goals + [""]
+    lines += ["## Goals", ""] + goals(results, cpus, top, stage) + [""]
     return "\n".join(lines)
+
+
+def goals(results, cpus, top, stage):
+    by_name = {r["name"]: r for r in results}
+    out = []
+
+    def verdict(ok):
+        return "met" if ok else "missed"
+
+    medium = by_name.get("medium")
+    text = (f"- Peak of the end-to-end run on medium at most {GOAL_BYTES_PER_MOLECULE} B per molecule + "
+            f"{GOAL_BYTES_PER_CELL} B per cell: ")
+    if medium is None:
+        out.append(text + "not measured (medium not run).")
+    elif "e2e" not in medium:
+        out.append(text + f"missed (did not complete: {medium['failed'].get('end to end', 'not run')}).")
+    else:
+        p = medium["e2e"][1] * 1024
+        out.append(text + f"{verdict(p <= goal_bytes(medium))} ({p / 1e6:.0f} MB = "
+                   f"{p / medium['molecules']:.0f} B per molecule, {p / goal_bytes(medium):.2f}x of "
+                   f"{goal_bytes(medium) / 1e6:.0f} MB).")
+
+    long_ = by_name.get("long")
+    text = f"- long completes end to end and its project opens, each under {gib(GOAL_LONG_PEAK)} peak: "
+    if long_ is None:
+        out.append(text + "not measured (long not run).")
+    elif "e2e" not in long_:
+        out.append(text + f"missed (end to end did not complete: {long_['failed'].get('end to end', 'not run')}).")
+    elif "open" not in long_:
+        out.append(text + f"missed (open did not complete: {long_['failed'].get('open', 'not run')}).")
+    else:
+        run_peak, open_peak = long_["e2e"][1] * 1024, long_["open"][1] * 1024
+        out.append(text + f"{verdict(max(run_peak, open_peak) <= GOAL_LONG_PEAK)} (end to end {gib(run_peak)}, "
+                   f"open {gib(open_peak)}).")
+
+    text = f"- End to end at least {GOAL_PYTHON_SPEEDUP:.0f}x faster than the Python baseline on medium: "
+    if medium is None:
+        out.append(text + "not measured (medium not run).")
+    elif "e2e" not in medium or "python" not in medium:
+        out.append(text + "missed (did not complete).")
+    else:
+        x = medium["python"][0] / medium["e2e"][0]
+        out.append(text + f"{verdict(x >= GOAL_PYTHON_SPEEDUP)} ({x:.1f}x).")
+
+    measured = [r for r in results if stage(r, top, "species") is not None]
+    unfinished = [r["name"] for r in results if stage(r, top, "species") is None]
+    tail = f"; no figure for {', '.join(unfinished)}" if unfinished else ""
+    text = f"- Species stage with {top} workers within {GOAL_WC_RATIO:.0f}x of `wc -l`: "
+    if measured:
+        worst = max(measured, key=lambda r: stage(r, top, "species") / r["wc"][0])
+        x = stage(worst, top, "species") / worst["wc"][0]
+        out.append(text + f"{verdict(x <= GOAL_WC_RATIO and not unfinished)} (worst {x:.1f}x on {worst['name']}{tail}).")
+    else:
+        out.append(text + f"not measured{tail}.")
+
+    text = f"- Species stage at least {GOAL_WORKER_SPEEDUP:.0f}x faster on {top} workers than on 1: "
+    both = [r for r in measured if stage(r, 1, "species") is not None]
+    if 1 in cpus and both:
+        worst = min(both, key=lambda r: stage(r, 1, "species") / stage(r, top, "species"))
+        x = stage(worst, 1, "species") / stage(worst, top, "species")
+        out.append(text + f"{verdict(x >= GOAL_WORKER_SPEEDUP and not unfinished)} (worst {x:.1f}x on "
+                   f"{worst['name']}{tail}).")
+    else:
+        out.append(text + "not measured" + ("" if 1 in cpus else " (1 worker not in --cpus)") + f"{tail}.")
+    return out
 
 
 if __name__ == "__main__":

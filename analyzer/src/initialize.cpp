@@ -167,6 +167,55 @@ std::string symbolsOf(const UserAtoms& userAtoms) {
   return fmt::format("{}", fmt::join(symbols, " "));
 }
 
+// The outermost folder on the way to `dir` (`dir` itself included) that does not exist yet; empty
+// when `dir` exists.
+fs::path firstMissingFolder(const fs::path& dir) {
+  fs::path missing;
+  std::error_code ec;
+  // Only what is surely absent counts: a folder that cannot be looked at may hold someone's files.
+  for (fs::path folder = dir; !folder.empty() && fs::status(folder, ec).type() == fs::file_type::not_found;
+       folder = folder.parent_path()) {
+    missing = folder;
+    if (folder == folder.parent_path()) break;
+  }
+  return missing;
+}
+
+// Creates the results folder and its item folders once the project is initialised. On a failure
+// nothing it created is left behind; folders that were there before stay.
+Status createResultsFolders() {
+  const FileContainer& files = Simulator::instance()->fileContainer;
+  const fs::path created = firstMissingFolder(files.resultDir);
+  const auto removeCreated = [&created] {
+    std::error_code ec;
+    if (!created.empty()) fs::remove_all(created, ec);
+  };
+  if (!created.empty()) {
+    std::error_code ec;
+    fs::create_directories(files.resultDir, ec);
+    if (ec || !file::exists(files.resultDir)) {
+      removeCreated();
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::NoExpectedError, "Create results dir `{}` failed",
+                                    files.resultDir));
+    }
+  }
+
+  ResultsFileContainer* results = ResultsFileContainer::instance();
+  bool prepared = false;
+  try {
+    prepared = results->initialize();
+  } catch (const std::exception& error) {
+    LOG_ERROR("Failed: {}", error.what());
+  }
+  if (!prepared) {
+    removeCreated();
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::NoExpectedError,
+                                  "Initialize results files container `{}` failed", files.resultDir));
+  }
+  LOG_INFO("\n{}", results->str());
+  return {};
+}
+
 }  // namespace
 
 namespace internal {
@@ -202,27 +251,6 @@ Status initializePreprocessing() {
   }
   simulator->projectInfo.name = files.projectName();
 
-  if (!file::exists(files.resultDir)) {
-    std::error_code ec;
-    fs::create_directories(files.resultDir, ec);
-    if (ec || !file::exists(files.resultDir)) {
-      ANALYZER_FAIL(Status::failure(AnalyzerError_t::NoExpectedError, "Create results dir `{}` failed",
-                                    files.resultDir));
-    }
-  }
-
-  ResultsFileContainer* results = ResultsFileContainer::instance();
-  bool prepared = false;
-  try {
-    prepared = results->initialize();
-  } catch (const std::exception& error) {
-    LOG_ERROR("Failed: {}", error.what());
-  }
-  if (!prepared) {
-    ANALYZER_FAIL(Status::failure(AnalyzerError_t::NoExpectedError,
-                                  "Initialize results files container `{}` failed", files.resultDir));
-  }
-  LOG_INFO("\n{}", results->str());
   ResultsManager::instance()->clear();
   return {};
 }
@@ -298,6 +326,7 @@ Status initialize() {
   const FileContainer& files = simulator->fileContainer;
   ANALYZER_CHECK(scanSpeciesFile(files.specsPath()));
   ANALYZER_CHECK(initializePostprocessing());
+  ANALYZER_CHECK(createResultsFolders());
 
   const Timesteps& timesteps = simulator->timesteps;
   if (timesteps.empty()) {

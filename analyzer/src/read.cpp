@@ -62,14 +62,14 @@ Status scanSpeciesFile(const std::string& path) {
       const auto value = parseUnsigned(trimBlanks(numbers.front()));
       if (!value) {
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
-                                      "Invalid line `{}` in file `{}`", line, path));
+                                      "Invalid line `{}` in file `{}`", printableLine(line), path));
       }
       timesteps.emplace_back(*value);
     } else if (k % 2 == 1) {
       const auto value = parseUnsigned(trimBlanks(line.substr(0, line.find(' '))));
       if (!value) {
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
-                                      "Invalid line `{}` in file `{}`", line, path));
+                                      "Invalid line `{}` in file `{}`", printableLine(line), path));
       }
       timesteps.emplace_back(*value);
     }
@@ -84,11 +84,12 @@ Status scanSpeciesFile(const std::string& path) {
 
   if (numbers.size() != header.size()) {
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line:\n{}\n{}",
-                                  fmt::join(header, " "), fmt::join(numbers, " ")));
+                                  printableLine(fmt::format("{}", fmt::join(header, " "))),
+                                  printableLine(fmt::format("{}", fmt::join(numbers, " ")))));
   }
   if (header.size() <= 3) {
-    ANALYZER_FAIL(
-        Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line:\n{}", fmt::join(header, " ")));
+    ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent, "Invalid line:\n{}",
+                                  printableLine(fmt::format("{}", fmt::join(header, " ")))));
   }
 
   // Totals per element in byte order of the symbols, at most kMaxSpeciesAtoms in all.
@@ -101,23 +102,23 @@ Status scanSpeciesFile(const std::string& path) {
       counts = Mol::computeAtomCountsFromFormula(formula);
     } catch (const std::exception& error) {
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
-                                    "Invalid species `{}` (block 1, column {}) in file `{}`: {}", formula,
-                                    j + 1, path, error.what()));
+                                    "Invalid species `{}` (block 1, column {}) in file `{}`: {}",
+                                    printableLine(formula), j + 1, path, printableLine(error.what())));
     }
     if (counts.empty()) continue;
     for (const auto& [symbol, count] : counts) {
       if (!atoms::validSymbol(symbol)) {
         ANALYZER_FAIL(
             Status::failure(AnalyzerError_t::InvalidSpeciesContent,
-                            "Unknown element `{}` in species `{}` (block 1, column {}) in file `{}`", symbol,
-                            formula, j + 1, path));
+                            "Unknown element `{}` in species `{}` (block 1, column {}) in file `{}`",
+                            printableLine(symbol), printableLine(formula), j + 1, path));
       }
     }
     const auto molecules = parseUnsigned(trimBlanks(numbers[j]));
     if (!molecules) {
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
                                     "Invalid count `{}` of species `{}` (block 1, column {}) in file `{}`",
-                                    numbers[j], formula, j + 1, path));
+                                    printableLine(numbers[j]), printableLine(formula), j + 1, path));
     }
     // Ordered by symbol so that the same file always gives the same totals.
     const std::map<std::string, uint32_t> ordered(counts.begin(), counts.end());
@@ -128,7 +129,7 @@ Status scanSpeciesFile(const std::string& path) {
       if (allAtoms > kMaxSpeciesAtoms) {
         ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidSpeciesContent,
                                       "Too many atoms at species `{}` (block 1, column {}) in file `{}`",
-                                      formula, j + 1, path));
+                                      printableLine(formula), j + 1, path));
       }
     }
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Text helpers for the engine's readers of outside files and of typed text:
-// trimming, splitting a line into columns, reading numbers.
+// trimming, splitting a line into columns, reading numbers, quoting a line in a message.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -80,7 +81,84 @@ inline std::string_view withoutCarriageReturn(std::string_view line) {
   return line;
 }
 
-// TEMPORARY: replaced by the shared helper on merge.
-inline std::string printableLine(std::string_view line) { return std::string(line.substr(0, 80)); }
+namespace detail {
+
+// The length of the valid UTF-8 sequence of two to four bytes at the start of `text`, 0 when there is none.
+inline std::size_t utf8SequenceLength(std::string_view text) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+inline void appendEscapedByte(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0x0F];
+}
+
+}  // namespace detail
+
+// The most characters of a line `printableLine` shows.
+inline constexpr std::size_t kPrintableLineLimit = 80;
+
+// `line` as it may stand in a message or a log: tab, line feed and carriage return as "\t", "\n" and
+// "\r", other control bytes, control characters U+0080 to U+009F and bytes that are not valid UTF-8 as
+// "\xNN"; valid UTF-8 text as it is. A line of more than kPrintableLineLimit characters (a UTF-8
+// sequence or a byte each) is cut after them and ends in "...". Use it for every line or column of an
+// outside file that goes into a message.
+inline std::string printableLine(std::string_view line) {
+  std::string out;
+  out.reserve(std::min(line.size(), kPrintableLineLimit) + 3);
+  std::size_t shown = 0;
+  std::size_t i = 0;
+  for (; i < line.size() && shown < kPrintableLineLimit; ++shown) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    if (byte == '\t' || byte == '\n' || byte == '\r') {
+      out += byte == '\t' ? "\\t" : byte == '\n' ? "\\n" : "\\r";
+      ++i;
+      continue;
+    }
+    const std::size_t length = byte >= 0x80 ? detail::utf8SequenceLength(line.substr(i)) : 0;
+    if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(line[i + 1]) <= 0x9F) {
+      // A C1 control character: shown as its two bytes.
+      detail::appendEscapedByte(out, byte);
+      detail::appendEscapedByte(out, static_cast<unsigned char>(line[i + 1]));
+      i += 2;
+    } else if (length > 0) {
+      out.append(line.substr(i, length));
+      i += length;
+    } else {
+      detail::appendEscapedByte(out, byte);
+      ++i;
+    }
+  }
+  if (i < line.size()) out += "...";
+  return out;
+}
 
 }  // namespace analyzer::internal

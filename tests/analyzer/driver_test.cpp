@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "analyzer/exports.h"
@@ -87,6 +88,21 @@ TEST(DriverTest, FailingStagesGiveTheirCodeAndNoStopLine) {
     EXPECT_EQ(run.log.find("Nivarel stop"), std::string::npos);
     EXPECT_EQ(run.log.find("Nivarel spent"), std::string::npos);
   }
+}
+
+// A run whose initialisation failed left an empty results folder, and a binary line's bytes went into the
+// log.
+TEST(DriverTest, AFailedInitialisationLeavesNoResultsFolderAndAPrintableLog) {
+  test_files::TempDir dir;
+  const std::string species = dir / "binary.out";
+  std::ofstream(species, std::ios::binary) << std::string("# T M S H2\n0 1 1 1\n# T\n\x01\x1b[2J\xff 1\n");
+  const DriverRun run =
+      runDriver(dir, "--specs '" + species + "' --results '" + (dir / "runs/r") + "' --atoms H");
+  EXPECT_EQ(run.exitCode, 27) << run.log;
+  EXPECT_NE(run.log.find("Invalid line `\\x01\\x1B[2J\\xFF 1`"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find('\x01'), std::string::npos);
+  EXPECT_EQ(run.log.find('\x1b'), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "runs"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -215,8 +216,58 @@ TEST_F(InitializeTest, BondsProjectsArePreparedThenRefused) {
   const Status status = initialize();
   EXPECT_EQ(status.code(), AnalyzerError_t::NoExpectedProjectType);
   EXPECT_EQ(status.message(), "");
-  EXPECT_TRUE(fs::is_directory(path("burn.v2/statistics")));
+  EXPECT_FALSE(fs::exists(path("burn.v2")));
   EXPECT_TRUE(simulator().timesteps.empty());
+}
+
+// A failed initialisation left an empty results folder behind.
+TEST_F(InitializeTest, AFailedInitialisationLeavesNothingNew) {
+  struct Case {
+    const char* name;
+    std::string species;
+    std::initializer_list<const char*> symbols;
+    AnalyzerError_t code;
+  };
+  const Case cases[] = {
+      {"missing species file", path("missing.out"), {"C", "H", "O"}, AnalyzerError_t::InvalidSpeciesFilePath},
+      {"binary species file",
+       write("binary.out", std::string("\x7f"
+                                       "ELF\x02\x01\x01\0\0\n\x03\0>\0",
+                                       14)),
+       {"C", "H", "O"},
+       AnalyzerError_t::InvalidSpeciesContent},
+      {"bad formula",
+       write("bad.out", "# T M S Ca(OH2\n0 1 1 1\n"),
+       {"C", "H", "O"},
+       AnalyzerError_t::InvalidSpeciesContent},
+      {"atoms mismatched", kSmall, {"C", "H"}, AnalyzerError_t::AtomsNumberMismatched},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(clear().ok());
+    configure(c.species, c.symbols);
+    simulator().fileContainer.resultDir = path("runs/burn/v2");
+    const Status status = initialize();
+    EXPECT_EQ(status.code(), c.code);
+    EXPECT_FALSE(fs::exists(path("runs")));
+  }
+}
+
+TEST_F(InitializeTest, AFailedInitialisationLeavesAnExistingResultsFolderAsItWas) {
+  fs::create_directories(path("burn.v2/mass"));
+  write("burn.v2/notes.txt", "kept");
+  write("burn.v2/mass/mass.dp", "old table");
+  configure(write("bad.out", "# T M S H2\n0 1 1 1\n# T\n\x01\x02 1\n"), {"H"});
+  const Status status = initialize();
+  EXPECT_EQ(status.code(), AnalyzerError_t::InvalidSpeciesContent);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(path("burn.v2")))
+    left.push_back(fs::relative(entry.path(), path("burn.v2")).string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"mass", "mass/mass.dp", "notes.txt"}));
+  std::string table;
+  std::getline(std::ifstream(path("burn.v2/mass/mass.dp")), table);
+  EXPECT_EQ(table, "old table");
 }
 
 TEST_F(InitializeTest, CommandLineInfersASpeciesProjectWithDefaultAtoms) {
@@ -248,7 +299,7 @@ TEST_F(InitializeTest, CommandLineTypeAndInference) {
   Status status = run({"--bonds", "ch.out", "--specs", "ch.out", "--results", "b"});
   EXPECT_EQ(simulator().projectType, ProjectType::BondsReaxc);
   EXPECT_EQ(status.code(), AnalyzerError_t::NoExpectedProjectType);
-  EXPECT_TRUE(fs::is_directory(path("b/mass")));
+  EXPECT_FALSE(fs::exists(path("b")));
 
   ASSERT_TRUE(clear().ok());
   status = run({"--type", "bonds", "--specs", "ch.out", "--results", "s"});

@@ -148,7 +148,7 @@ TEST_F(ScanTest, BadTimestepsNameTheLine) {
       {"# T M S H2\n12a 1 1 1\n", "12a 1 1 1"},
       {"# T M S H2\n+5 1 1 1\n", "+5 1 1 1"},
       {"# T M S H2\n4294967296 1 1 1\n", "4294967296 1 1 1"},
-      {"# T M S H2\n0 1 1 1\n# T\n10\t1 1 1\n", "10\t1 1 1"},
+      {"# T M S H2\n0 1 1 1\n# T\n10\t1 1 1\n", "10\\t1 1 1"},
       // a block without its number line: the next header is read as one
       {"# T M S H2\n0 1 1 1\n# T M S H2\n# T M S H2\n20 1 1 1\n", "# T M S H2"},
   };
@@ -159,6 +159,15 @@ TEST_F(ScanTest, BadTimestepsNameTheLine) {
     EXPECT_EQ(status.code(), AnalyzerError_t::InvalidSpeciesContent) << c.text;
     EXPECT_EQ(status.message(), std::string("Invalid line `") + c.line + "` in file `" + path + "`");
   }
+}
+
+// A binary file printed its control bytes into the log.
+TEST_F(ScanTest, ARejectedBinaryLineIsEscapedAndCut) {
+  const std::string path = write("# T M S H2\n0 1 1 1\n# T\nx\x01\x7f\xff" + std::string(100, 'A') + " 1\n");
+  const Status status = internal::scanSpeciesFile(path);
+  EXPECT_EQ(status.code(), AnalyzerError_t::InvalidSpeciesContent);
+  EXPECT_EQ(status.message(),
+            "Invalid line `x\\x01\\x7F\\xFF" + std::string(76, 'A') + "...` in file `" + path + "`");
 }
 
 TEST_F(ScanTest, FirstBlockShapeErrors) {

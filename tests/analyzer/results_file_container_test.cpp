@@ -106,5 +106,16 @@ TEST_F(ResultsFileContainerTest, FileSystemErrorsAreThrown) {
   EXPECT_TRUE(ResultsFileContainer::instance()->dump.simulator.empty());
 }
 
+TEST_F(ResultsFileContainerTest, AFailedCallRemovesTheFoldersItMade) {
+  Simulator::instance()->projectType = ProjectType::SpeciesReaxc;
+  fs::create_directories(under(""));
+  std::ofstream(under("notes.txt")) << "kept";
+  fs::create_symlink(under("molecules"), under("molecules"));  // a loop: it cannot be looked at
+  EXPECT_THROW((void)ResultsFileContainer::instance()->initialize(), Exception);
+  EXPECT_FALSE(fs::exists(under("dump")));
+  EXPECT_TRUE(fs::exists(under("notes.txt")));
+  EXPECT_TRUE(ResultsFileContainer::instance()->dump.simulator.empty());
+}
+
 }  // namespace
 }  // namespace analyzer

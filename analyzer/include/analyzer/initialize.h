@@ -1,6 +1,6 @@
 #pragma once
-// Initialisation of a species project: the input checks, the results folder,
-// the species-file scan, the timestep filter and the user-defined atom types.
+// Initialisation of a species project: the input checks, the species-file scan,
+// the timestep filter, the user-defined atom types and, last, the results folder.
 
 #include "analyzer/analyzer_export.h"
 #include "analyzer/status.h"
@@ -8,7 +8,8 @@
 namespace analyzer {
 
 // Turns the configured project state (type, files, results directory, options,
-// user atoms) into a project the species stage can process.
+// user atoms) into a project the species stage can process. The results folder is
+// created only once everything else succeeded: a failure leaves nothing new on disk.
 ANALYZER_EXPORT Status initialize();
 
 // Fills the project state from program arguments ("--specs", "--results",

@@ -101,7 +101,11 @@ TEST_F(SpeciesSearchTest, RejectsInvalidBlocksWithTheirMessage) {
       {{"", "0 1 1 1"}, "Invalid species line:\nheader: \nnumber: 0 1 1 1"},
       {{"# T N S H2O\vCH4", "0 2 2 1 1"},
        "Header and number line should have same number of columns, got header size=4, number size=5\n"
-       "header: # T N S H2O\vCH4\nnumber: 0 2 2 1 1"},
+       "header: # T N S H2O\\x0BCH4\nnumber: 0 2 2 1 1"},
+      // Bytes of a damaged file are shown escaped, and a long line only in part.
+      {{"# T N S H2O", "0 1 1 \x01" + std::string(100, '7')},
+       "Invalid line `0 1 1 \\x01" + std::string(73, '7') + "...`, mol number \\x01" + std::string(79, '7') +
+           "... must be an integer"},
       {{"# T N S H2O", "+500 1 1 1"}, "Invalid line `+500 1 1 1`, Timestep +500 must be an integer"},
       {{"# T N S H2O", "5e2 1 1 1"}, "Invalid line `5e2 1 1 1`, Timestep 5e2 must be an integer"},
       {{"# T N S H2O", "4294967296 1 1 1"},

@@ -146,7 +146,7 @@ void BM_ParseBlock(benchmark::State& state) {
       state.SkipWithError("block parse failed");
       break;
     }
-    for (const auto& [key, group] : result->groups) molecules += group.size();
+    molecules += result->moleculeCount();
     if (++i == blocks.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
@@ -192,8 +192,9 @@ const std::vector<std::string>& parsedProject() {
         std::fprintf(stderr, "block parse failed\n");
         std::exit(1);
       }
-      for (const auto& [key, group] : result->groups)
+      result->forEachFormula([&](const std::string& key, std::uint32_t) {
         if (seen.emplace(key, true).second) all.push_back(key);
+      });
       manager.molecules.push_back(result);
     }
     return all;

@@ -1,0 +1,216 @@
+#include "pb_stream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <google/protobuf/wire_format_lite.h>
+
+namespace analyzer::internal {
+
+namespace {
+
+using google::protobuf::internal::WireFormatLite;
+using google::protobuf::io::CodedInputStream;
+using google::protobuf::io::CodedOutputStream;
+
+// The longest encoding protobuf accepts for the length of a field.
+constexpr int kMaxLengthBytes = 5;
+
+std::size_t effectiveLimit(std::size_t limit) { return std::min(limit, kMaxPbMessageBytes); }
+
+std::uint64_t tagSize(int field, WireFormatLite::WireType type) {
+  return CodedOutputStream::VarintSize32(WireFormatLite::MakeTag(field, type));
+}
+
+std::uint64_t lengthDelimitedSize(int field, std::uint64_t length) {
+  return tagSize(field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED) + CodedOutputStream::VarintSize64(length) +
+         length;
+}
+
+}  // namespace
+
+PbStreamWriter::PbStreamWriter(const std::string& path, std::size_t limit)
+    : staged_(path), limit_(effectiveLimit(limit)) {
+  fd_ = ::open(staged_.stagingPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) return;
+  file_ = std::make_unique<google::protobuf::io::FileOutputStream>(fd_);
+  out_ = std::make_unique<CodedOutputStream>(file_.get());
+}
+
+PbStreamWriter::~PbStreamWriter() {
+  out_.reset();
+  file_.reset();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool PbStreamWriter::isOpen() const { return out_ != nullptr; }
+
+bool PbStreamWriter::admit(std::uint64_t bytes) {
+  if (!out_ || failure_.result != PbFileResult::Ok) return false;
+  if (bytes > limit_) {
+    failure_.result = PbFileResult::TooLarge;
+    failure_.bytes = static_cast<std::size_t>(bytes);
+    return false;
+  }
+  written_ += bytes;
+  return true;
+}
+
+void PbStreamWriter::writeHead(int field, std::size_t length) {
+  out_->WriteTag(WireFormatLite::MakeTag(field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
+  out_->WriteVarint32(static_cast<std::uint32_t>(length));
+}
+
+void PbStreamWriter::writeUInt32(int field, std::uint32_t value) {
+  if (value == 0) return;
+  if (!admit(tagSize(field, WireFormatLite::WIRETYPE_VARINT) + CodedOutputStream::VarintSize32(value)))
+    return;
+  out_->WriteTag(WireFormatLite::MakeTag(field, WireFormatLite::WIRETYPE_VARINT));
+  out_->WriteVarint32(value);
+}
+
+void PbStreamWriter::writeString(int field, std::string_view text) { writeLengthDelimited(field, text); }
+
+void PbStreamWriter::writeStringIfNotEmpty(int field, std::string_view text) {
+  if (!text.empty()) writeLengthDelimited(field, text);
+}
+
+void PbStreamWriter::writeMessage(int field, const google::protobuf::MessageLite& message) {
+  const std::size_t length = message.ByteSizeLong();
+  if (!admit(lengthDelimitedSize(field, length))) return;
+  writeHead(field, length);
+  message.SerializeWithCachedSizes(out_.get());
+}
+
+void PbStreamWriter::writeFields(const google::protobuf::MessageLite& message) {
+  if (!admit(message.ByteSizeLong())) return;
+  message.SerializeWithCachedSizes(out_.get());
+}
+
+void PbStreamWriter::writeLengthDelimited(int field, std::string_view bytes) {
+  if (!admit(lengthDelimitedSize(field, bytes.size()))) return;
+  writeHead(field, bytes.size());
+  out_->WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+PbFileOutcome PbStreamWriter::commit() {
+  if (!out_) return {PbFileResult::OpenFailed, 0};
+  if (failure_.result != PbFileResult::Ok) return failure_;
+  out_->Trim();
+  bool written = !out_->HadError();
+  out_.reset();
+  written = file_->Flush() && written;
+  file_.reset();
+  written = ::close(fd_) == 0 && written;
+  fd_ = -1;
+  if (!written) {
+    failure_ = {PbFileResult::SerializeFailed, static_cast<std::size_t>(written_)};
+    return failure_;
+  }
+  if (!staged_.commit()) {
+    failure_ = {PbFileResult::OpenFailed, static_cast<std::size_t>(written_)};
+    return failure_;
+  }
+  return {PbFileResult::Ok, static_cast<std::size_t>(written_)};
+}
+
+PbStreamReader::PbStreamReader(const std::string& path) : limit_(effectiveLimit(pbMessageLimit())) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status)) {
+    opened_.result = PbFileResult::NotFound;
+    return;
+  }
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0 || std::filesystem::is_directory(status)) {
+    opened_.result = PbFileResult::OpenFailed;
+    return;
+  }
+  const auto size = std::filesystem::file_size(path, error);
+  opened_.bytes = error ? 0 : static_cast<std::size_t>(size);
+  file_ = std::make_unique<google::protobuf::io::FileInputStream>(fd_);
+}
+
+PbStreamReader::~PbStreamReader() {
+  file_.reset();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+PbFileOutcome PbStreamReader::opened() const { return opened_; }
+
+bool PbStreamReader::failed() const { return failed_; }
+
+bool PbStreamReader::fail() {
+  failed_ = true;
+  return false;
+}
+
+bool PbStreamReader::next(int& field, int& wireType) {
+  if (!file_ || failed_) return false;
+  CodedInputStream in(file_.get());
+  const std::uint32_t tag = in.ReadTagNoLastTag();
+  if (tag == 0) {
+    if (in.ConsumedEntireMessage() && file_->GetErrno() == 0) return false;
+    return fail();
+  }
+  field_ = static_cast<int>(WireFormatLite::GetTagFieldNumber(tag));
+  const WireFormatLite::WireType type = WireFormatLite::GetTagWireType(tag);
+  if (field_ == 0 || type == WireFormatLite::WIRETYPE_END_GROUP || type > WireFormatLite::WIRETYPE_FIXED32)
+    return fail();
+  field = field_;
+  wireType = static_cast<int>(type);
+  return true;
+}
+
+bool PbStreamReader::readVarint(std::uint64_t& value) {
+  if (!file_ || failed_) return false;
+  CodedInputStream in(file_.get());
+  return in.ReadVarint64(&value) || fail();
+}
+
+bool PbStreamReader::readLength(CodedInputStream& in, std::int64_t start, std::uint32_t& length) const {
+  const int before = in.CurrentPosition();
+  if (!in.ReadVarint32(&length) || in.CurrentPosition() - before > kMaxLengthBytes) return false;
+  const std::int64_t position = start + in.CurrentPosition();
+  const std::int64_t remaining = static_cast<std::int64_t>(opened_.bytes) - position;
+  return length <= limit_ && static_cast<std::int64_t>(length) <= remaining;
+}
+
+bool PbStreamReader::readString(std::string& text) {
+  if (!file_ || failed_) return false;
+  const std::int64_t start = file_->ByteCount();
+  CodedInputStream in(file_.get());
+  std::uint32_t length = 0;
+  if (!readLength(in, start, length) || !in.ReadString(&text, static_cast<int>(length))) return fail();
+  return true;
+}
+
+bool PbStreamReader::readMessage(google::protobuf::MessageLite& message) {
+  if (!file_ || failed_) return false;
+  const std::int64_t start = file_->ByteCount();
+  CodedInputStream in(file_.get());
+  std::uint32_t length = 0;
+  if (!readLength(in, start, length)) return fail();
+  const CodedInputStream::Limit outer = in.PushLimit(static_cast<int>(length));
+  const bool parsed = message.ParseFromCodedStream(&in) && in.ConsumedEntireMessage();
+  in.PopLimit(outer);
+  return parsed || fail();
+}
+
+bool PbStreamReader::skip(int wireType) {
+  if (!file_ || failed_) return false;
+  const std::int64_t start = file_->ByteCount();
+  CodedInputStream in(file_.get());
+  if (wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
+    std::uint32_t length = 0;
+    return (readLength(in, start, length) && in.Skip(static_cast<int>(length))) || fail();
+  }
+  const auto tag = WireFormatLite::MakeTag(field_, static_cast<WireFormatLite::WireType>(wireType));
+  return WireFormatLite::SkipField(&in, tag) || fail();
+}
+
+}  // namespace analyzer::internal

@@ -20,6 +20,9 @@ using google::protobuf::io::CodedOutputStream;
 // The longest encoding protobuf accepts for the length of a field.
 constexpr int kMaxLengthBytes = 5;
 
+// The size of the file streams' buffers.
+constexpr int kBlockBytes = 64 * 1024;
+
 std::size_t effectiveLimit(std::size_t limit) { return std::min(limit, kMaxPbMessageBytes); }
 
 std::uint64_t tagSize(int field, WireFormatLite::WireType type) {
@@ -37,7 +40,7 @@ PbStreamWriter::PbStreamWriter(const std::string& path, std::size_t limit)
     : staged_(path), limit_(effectiveLimit(limit)) {
   fd_ = ::open(staged_.stagingPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) return;
-  file_ = std::make_unique<google::protobuf::io::FileOutputStream>(fd_);
+  file_ = std::make_unique<google::protobuf::io::FileOutputStream>(fd_, kBlockBytes);
   out_ = std::make_unique<CodedOutputStream>(file_.get());
 }
 
@@ -132,7 +135,7 @@ PbStreamReader::PbStreamReader(const std::string& path) : limit_(effectiveLimit(
   }
   const auto size = std::filesystem::file_size(path, error);
   opened_.bytes = error ? 0 : static_cast<std::size_t>(size);
-  file_ = std::make_unique<google::protobuf::io::FileInputStream>(fd_);
+  file_ = std::make_unique<google::protobuf::io::FileInputStream>(fd_, kBlockBytes);
 }
 
 PbStreamReader::~PbStreamReader() {

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -251,11 +253,72 @@ TEST_F(DatabaseTest, TextThatDoesNotConvertIsNamedInTheFailure) {
       for (const std::string& cell : row) added->add_values(cell);
     }
     writeBytes(path, stored.SerializeAsString());
-    std::shared_ptr<analyzer::UIntTable> table;
+    auto table = std::make_shared<analyzer::UIntTable>();
+    table->index.values = {8};
+    table->rows = {{9}};
     const analyzer::Status status = DatabaseTable::load(table, path);
     EXPECT_EQ(status.code(), AnalyzerError_t::ParsePbFileFailed);
     EXPECT_EQ(status.message(), "Parse database " + path + " failed: " + c.detail);
+    EXPECT_EQ(table->index.values, std::vector<uint32_t>{8});
+    EXPECT_EQ(table->rows, (std::vector<std::vector<uint32_t>>{{9}}));
   }
+}
+
+TEST_F(DatabaseTest, TextThatIsNotUtf8IsWrittenButDoesNotLoad) {
+  analyzer::StringTable table;
+  table.rows = {{"ab\xfe"}};
+  const std::string bytes = dumped(table);
+  EXPECT_EQ(test_files::hexBytes(bytes), "2a 05 0a 03 61 62 fe");
+  std::shared_ptr<analyzer::StringTable> loaded;
+  const analyzer::Status status = DatabaseTable::load(loaded, dir_ / "table.dp");
+  EXPECT_EQ(status.code(), AnalyzerError_t::ParsePbFileFailed);
+  EXPECT_EQ(status.message(), "Parse database " + (dir_ / "table.dp") + " failed");
+  EXPECT_FALSE(loaded);
+}
+
+TEST_F(DatabaseTest, RowAboveTheMessageLimitFailsAndKeepsTheFile) {
+  const std::string path = dir_ / "table.dp";
+  writeBytes(path, "old");
+  auto table = std::make_shared<analyzer::UIntTable>();
+  table->index.values = {0, 1, 2};
+  table->rows = {{1, 2}, {3, 4, 5, 6, 7, 8, 9, 10}, {1}};
+  auto& limit = analyzer::internal::pbMessageLimit();
+  const std::size_t saved = limit;
+  limit = 12;  // the first row is 8 bytes as a record, the second 27
+  const analyzer::Status status = DatabaseTable::dump(table, path);
+  limit = saved;
+  EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
+  EXPECT_EQ(status.message(),
+            "Serialize database " + path +
+                " failed: a record of 27 bytes exceeds the 12-byte limit of one protobuf message");
+  EXPECT_EQ(readBytes(path), "old");
+}
+
+TEST_F(DatabaseTest, LoadsAFileAboveTwoGibibytes) {
+  // Rows around three unknown fields of almost 2 GiB each, kept as holes of a sparse file.
+  ipb::Table before;
+  before.set_index_name("Timesteps");
+  before.add_indices("0");
+  before.add_rows()->add_values("1");
+  ipb::Table after;
+  after.add_indices("10");
+  after.add_rows()->add_values("2");
+  const std::string path = dir_ / "table.dp";
+  {
+    std::ofstream stream(path, std::ios::binary);
+    stream << before.SerializeAsString();
+    for (int i = 0; i < 3; ++i) {
+      stream.write("\x7a\xf0\xff\xff\xff\x07", 6);
+      stream.seekp(0x7ffffff0, std::ios::cur);
+    }
+    stream << after.SerializeAsString();
+  }
+  ASSERT_GT(std::filesystem::file_size(path), 5ULL << 30);
+  std::shared_ptr<analyzer::UIntTable> table;
+  ASSERT_TRUE(DatabaseTable::load(table, path).ok());
+  EXPECT_EQ(table->index.name, "Timesteps");
+  EXPECT_EQ(table->index.values, (std::vector<uint32_t>{0, 10}));
+  EXPECT_EQ(table->rows, (std::vector<std::vector<uint32_t>>{{1}, {2}}));
 }
 
 TEST_F(DatabaseTest, MissingFileAndFolderFailToOpen) {

@@ -33,9 +33,6 @@ constexpr const char* kTableFieldNames[] = {"", "ipb.Table.index_name", "ipb.Tab
                                             "ipb.Table.header_name", "ipb.Table.headers"};
 constexpr const char* kRowValuesName = "ipb.RowValue.values";
 
-// The longest encoding protobuf accepts for the length of a field.
-constexpr int kMaxLengthBytes = 5;
-
 // Protobuf's own check of a string field: text that is not UTF-8 is logged under the field's
 // name; it is still written, and a file holding it does not parse.
 bool validUtf8(std::string_view text, WireFormatLite::Operation operation, const char* field) {
@@ -90,20 +87,19 @@ template <typename V>
 bool decodeRow(const std::string& bytes, std::size_t rowNumber, std::vector<V>& row, std::string& cell,
                std::optional<std::string>& failure) {
   CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+  // A row is a message inside the file's message: one level of nesting is used.
+  (void)in.IncrementRecursionDepth();
   while (true) {
-    const std::uint32_t tag = in.ReadTagNoLastTag();
+    const std::uint32_t tag = readPbTag(in);
     if (tag == 0) return in.ConsumedEntireMessage();
     if (WireFormatLite::GetTagFieldNumber(tag) == 0) return false;
     if (WireFormatLite::GetTagFieldNumber(tag) != kRowValues ||
         WireFormatLite::GetTagWireType(tag) != WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
-      if (!WireFormatLite::SkipField(&in, tag)) return false;
+      if (!skipPbField(in, tag)) return false;
       continue;
     }
-    const int before = in.CurrentPosition();
     std::uint32_t length = 0;
-    if (!in.ReadVarint32(&length) || in.CurrentPosition() - before > kMaxLengthBytes ||
-        length > static_cast<std::uint32_t>(INT_MAX) || !in.ReadString(&cell, static_cast<int>(length)))
-      return false;
+    if (!readPbLength(in, length) || !in.ReadString(&cell, static_cast<int>(length))) return false;
     if (!validUtf8(cell, WireFormatLite::PARSE, kRowValuesName)) return false;
     if (failure) continue;
     auto value = cellValue<V>(cell);

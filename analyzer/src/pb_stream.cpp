@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -17,8 +18,8 @@ using google::protobuf::internal::WireFormatLite;
 using google::protobuf::io::CodedInputStream;
 using google::protobuf::io::CodedOutputStream;
 
-// The longest encoding protobuf accepts for the length of a field.
-constexpr int kMaxLengthBytes = 5;
+// The longest encoding protobuf accepts for a tag or for the length of a field.
+constexpr int kMaxVarint32Bytes = 5;
 
 // The size of the file streams' buffers.
 constexpr int kBlockBytes = 64 * 1024;
@@ -35,6 +36,49 @@ std::uint64_t lengthDelimitedSize(int field, std::uint64_t length) {
 }
 
 }  // namespace
+
+std::uint32_t readPbTag(CodedInputStream& in) {
+  const int start = in.CurrentPosition();
+  const std::uint32_t tag = in.ReadTagNoLastTag();
+  return in.CurrentPosition() - start > kMaxVarint32Bytes ? 0 : tag;
+}
+
+bool readPbLength(CodedInputStream& in, std::uint32_t& length) {
+  const int start = in.CurrentPosition();
+  return in.ReadVarint32(&length) && in.CurrentPosition() - start <= kMaxVarint32Bytes &&
+         length <= static_cast<std::uint32_t>(INT_MAX);
+}
+
+bool skipPbField(CodedInputStream& in, std::uint32_t tag) {
+  switch (WireFormatLite::GetTagWireType(tag)) {
+    case WireFormatLite::WIRETYPE_VARINT: {
+      std::uint64_t value = 0;
+      return in.ReadVarint64(&value);
+    }
+    case WireFormatLite::WIRETYPE_FIXED64:
+      return in.Skip(8);
+    case WireFormatLite::WIRETYPE_LENGTH_DELIMITED: {
+      std::uint32_t length = 0;
+      return readPbLength(in, length) && in.Skip(static_cast<int>(length));
+    }
+    case WireFormatLite::WIRETYPE_START_GROUP: {
+      if (!in.IncrementRecursionDepth()) return false;
+      while (true) {
+        const std::uint32_t inner = readPbTag(in);
+        if (inner == 0 || WireFormatLite::GetTagFieldNumber(inner) == 0) return false;
+        if (WireFormatLite::GetTagWireType(inner) == WireFormatLite::WIRETYPE_END_GROUP) {
+          in.DecrementRecursionDepth();
+          return WireFormatLite::GetTagFieldNumber(inner) == WireFormatLite::GetTagFieldNumber(tag);
+        }
+        if (!skipPbField(in, inner)) return false;
+      }
+    }
+    case WireFormatLite::WIRETYPE_FIXED32:
+      return in.Skip(4);
+    default:
+      return false;
+  }
+}
 
 PbStreamWriter::PbStreamWriter(const std::string& path, std::size_t limit)
     : staged_(path), limit_(effectiveLimit(limit)) {
@@ -155,7 +199,7 @@ bool PbStreamReader::fail() {
 bool PbStreamReader::next(int& field, int& wireType) {
   if (!file_ || failed_) return false;
   CodedInputStream in(file_.get());
-  const std::uint32_t tag = in.ReadTagNoLastTag();
+  const std::uint32_t tag = readPbTag(in);
   if (tag == 0) {
     if (in.ConsumedEntireMessage() && file_->GetErrno() == 0) return false;
     return fail();
@@ -176,8 +220,7 @@ bool PbStreamReader::readVarint(std::uint64_t& value) {
 }
 
 bool PbStreamReader::readLength(CodedInputStream& in, std::int64_t start, std::uint32_t& length) const {
-  const int before = in.CurrentPosition();
-  if (!in.ReadVarint32(&length) || in.CurrentPosition() - before > kMaxLengthBytes) return false;
+  if (!readPbLength(in, length)) return false;
   const std::int64_t position = start + in.CurrentPosition();
   const std::int64_t remaining = static_cast<std::int64_t>(opened_.bytes) - position;
   return length <= limit_ && static_cast<std::int64_t>(length) <= remaining;
@@ -198,9 +241,10 @@ bool PbStreamReader::readMessage(google::protobuf::MessageLite& message) {
   CodedInputStream in(file_.get());
   std::uint32_t length = 0;
   if (!readLength(in, start, length)) return fail();
-  const CodedInputStream::Limit outer = in.PushLimit(static_cast<int>(length));
-  const bool parsed = message.ParseFromCodedStream(&in) && in.ConsumedEntireMessage();
-  in.PopLimit(outer);
+  // One level of nesting used, as when protobuf parses the message as a field of the file's message.
+  const auto [outer, budget] = in.IncrementRecursionDepthAndPushLimit(static_cast<int>(length));
+  const bool parsed = budget >= 0 && message.ParseFromCodedStream(&in) && in.ConsumedEntireMessage();
+  in.DecrementRecursionDepthAndPopLimit(outer);
   return parsed || fail();
 }
 
@@ -213,7 +257,7 @@ bool PbStreamReader::skip(int wireType) {
     return (readLength(in, start, length) && in.Skip(static_cast<int>(length))) || fail();
   }
   const auto tag = WireFormatLite::MakeTag(field_, static_cast<WireFormatLite::WireType>(wireType));
-  return WireFormatLite::SkipField(&in, tag) || fail();
+  return skipPbField(in, tag) || fail();
 }
 
 }  // namespace analyzer::internal

@@ -58,6 +58,15 @@ class ANALYZER_EXPORT PbStreamWriter {
   PbFileOutcome failure_;  // Ok until an element is refused
 };
 
+// Wire-format reading exactly as strict as protobuf's own parser, for fields read by hand
+// (CodedInputStream alone also takes tags and lengths of more than five bytes).
+// The next tag; 0 at the end of the input or on damage, which ConsumedEntireMessage() tells apart.
+ANALYZER_EXPORT std::uint32_t readPbTag(google::protobuf::io::CodedInputStream& in);
+// The length of a length-delimited field; false when it is above 2 GiB or badly encoded.
+ANALYZER_EXPORT bool readPbLength(google::protobuf::io::CodedInputStream& in, std::uint32_t& length);
+// Skips the field whose `tag` has just been read, a group with all it holds.
+ANALYZER_EXPORT bool skipPbField(google::protobuf::io::CodedInputStream& in, std::uint32_t tag);
+
 // Reads a protobuf file field by field; works on files above 2 GiB (each field read through a fresh
 // CodedInputStream over one file stream), refusing only a single field above the limit.
 class ANALYZER_EXPORT PbStreamReader {

@@ -176,9 +176,11 @@ TEST_F(DatabaseTest, ConcatenatedMessagesMergeAsProtobufDoes) {
 }
 
 TEST_F(DatabaseTest, UnknownFieldsAndOtherWireTypesAreSkipped) {
-  // Field 9 as a varint, field 1 as a varint, a group 10 holding a string, field 5 as fixed32, and inside
-  // a row a field 2 string: none of them is a known string field, so all are skipped.
-  const std::string bytes = std::string("\x48\x96\x01", 3) + std::string("\x08\x01", 2) +
+  // Groups nested as deep as protobuf allows, field 9 as a varint, field 1 as a varint, a group 10 holding a
+  // string, field 5 as fixed32, and inside a row a field 2 string: none of them is a known string field, so
+  // all are skipped.
+  const std::string bytes = std::string(100, '\x5b') + std::string(100, '\x5c') +
+                            std::string("\x48\x96\x01", 3) + std::string("\x08\x01", 2) +
                             std::string("\x53\x0a\x01z\x54", 5) + std::string("\x2d\x01\x02\x03\x04", 5) +
                             std::string("\x2a\x06\x0a\x01\x37\x12\x01y", 8);
   const std::string path = dir_ / "table.dp";
@@ -216,6 +218,11 @@ TEST_F(DatabaseTest, DamagedFilesFailWithParsePbFileFailedAndKeepTheTable) {
       {"invalid UTF-8 in the header name", std::string("\x1a\x01\xfe", 3)},
       {"invalid UTF-8 in a column label", std::string("\x22\x01\xfe", 3)},
       {"garbage", std::string("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", 11)},
+      {"a tag of six bytes", std::string("\x8a\x80\x80\x80\x80\x00\x00", 7)},
+      {"a tag of six bytes in a group", std::string("\x5b\x88\x80\x80\x80\x80\x00\x01\x5c", 9)},
+      {"a length of six bytes in a row", std::string("\x2a\x08\x12\x80\x80\x80\x80\x80\x80\x00", 10)},
+      {"a group closed by another field", std::string("\x5b\x64", 2)},
+      {"groups nested too deep", std::string(101, '\x5b') + std::string(101, '\x5c')},
   };
   const std::string path = dir_ / "table.dp";
   for (const Case& c : cases) {

@@ -198,6 +198,7 @@ TEST_F(PbStreamTest, CutOffFilesFailAndFieldBoundariesEndCleanly) {
 TEST_F(PbStreamTest, GarbageFailsCleanly) {
   const std::vector<std::string> cases = {
       std::string(11, '\xff'),                         // a tag longer than 32 bits
+      std::string("\x8a\x80\x80\x80\x80\x00\x00", 7),  // a tag encoded in more than five bytes
       std::string("\x00", 1),                          // tag 0
       std::string("\x0c", 1),                          // an end-group tag with no group
       std::string("\x0e", 1),                          // wire type 6

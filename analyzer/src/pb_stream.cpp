@@ -1,79 +1,263 @@
-// TEMPORARY stand-in, replaced on merge.
 #include "pb_stream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <system_error>
+
+#include <google/protobuf/wire_format_lite.h>
+
 namespace analyzer::internal {
-PbStreamWriter::PbStreamWriter(const std::string& path, std::size_t limit) : staged_(path), limit_(limit) {
-  out_.open(staged_.stagingPath(), std::ios::binary | std::ios::trunc);
+
+namespace {
+
+using google::protobuf::internal::WireFormatLite;
+using google::protobuf::io::CodedInputStream;
+using google::protobuf::io::CodedOutputStream;
+
+// The longest encoding protobuf accepts for a tag or for the length of a field.
+constexpr int kMaxVarint32Bytes = 5;
+
+// The size of the file streams' buffers.
+constexpr int kBlockBytes = 64 * 1024;
+
+std::size_t effectiveLimit(std::size_t limit) { return std::min(limit, kMaxPbMessageBytes); }
+
+std::uint64_t tagSize(int field, WireFormatLite::WireType type) {
+  return CodedOutputStream::VarintSize32(WireFormatLite::MakeTag(field, type));
 }
-void PbStreamWriter::varint(std::uint64_t v) {
-  while (v >= 0x80) { out_.put(static_cast<char>(v | 0x80)); v >>= 7; }
-  out_.put(static_cast<char>(v));
+
+std::uint64_t lengthDelimitedSize(int field, std::uint64_t length) {
+  return tagSize(field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED) + CodedOutputStream::VarintSize64(length) +
+         length;
 }
+
+}  // namespace
+
+std::uint32_t readPbTag(CodedInputStream& in) {
+  const int start = in.CurrentPosition();
+  const std::uint32_t tag = in.ReadTagNoLastTag();
+  return in.CurrentPosition() - start > kMaxVarint32Bytes ? 0 : tag;
+}
+
+bool readPbLength(CodedInputStream& in, std::uint32_t& length) {
+  const int start = in.CurrentPosition();
+  return in.ReadVarint32(&length) && in.CurrentPosition() - start <= kMaxVarint32Bytes &&
+         length <= static_cast<std::uint32_t>(INT_MAX);
+}
+
+bool skipPbField(CodedInputStream& in, std::uint32_t tag) {
+  switch (WireFormatLite::GetTagWireType(tag)) {
+    case WireFormatLite::WIRETYPE_VARINT: {
+      std::uint64_t value = 0;
+      return in.ReadVarint64(&value);
+    }
+    case WireFormatLite::WIRETYPE_FIXED64:
+      return in.Skip(8);
+    case WireFormatLite::WIRETYPE_LENGTH_DELIMITED: {
+      std::uint32_t length = 0;
+      return readPbLength(in, length) && in.Skip(static_cast<int>(length));
+    }
+    case WireFormatLite::WIRETYPE_START_GROUP: {
+      if (!in.IncrementRecursionDepth()) return false;
+      while (true) {
+        const std::uint32_t inner = readPbTag(in);
+        if (inner == 0 || WireFormatLite::GetTagFieldNumber(inner) == 0) return false;
+        if (WireFormatLite::GetTagWireType(inner) == WireFormatLite::WIRETYPE_END_GROUP) {
+          in.DecrementRecursionDepth();
+          return WireFormatLite::GetTagFieldNumber(inner) == WireFormatLite::GetTagFieldNumber(tag);
+        }
+        if (!skipPbField(in, inner)) return false;
+      }
+    }
+    case WireFormatLite::WIRETYPE_FIXED32:
+      return in.Skip(4);
+    default:
+      return false;
+  }
+}
+
+PbStreamWriter::PbStreamWriter(const std::string& path, std::size_t limit)
+    : staged_(path), limit_(effectiveLimit(limit)) {
+  fd_ = ::open(staged_.stagingPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) return;
+  file_ = std::make_unique<google::protobuf::io::FileOutputStream>(fd_, kBlockBytes);
+  out_ = std::make_unique<CodedOutputStream>(file_.get());
+}
+
+PbStreamWriter::~PbStreamWriter() {
+  out_.reset();
+  file_.reset();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool PbStreamWriter::isOpen() const { return out_ != nullptr; }
+
+bool PbStreamWriter::admit(std::uint64_t bytes) {
+  if (!out_ || failure_.result != PbFileResult::Ok) return false;
+  if (bytes > limit_) {
+    failure_.result = PbFileResult::TooLarge;
+    failure_.bytes = static_cast<std::size_t>(bytes);
+    return false;
+  }
+  written_ += bytes;
+  return true;
+}
+
+void PbStreamWriter::writeHead(int field, std::size_t length) {
+  out_->WriteTag(WireFormatLite::MakeTag(field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
+  out_->WriteVarint32(static_cast<std::uint32_t>(length));
+}
+
 void PbStreamWriter::writeUInt32(int field, std::uint32_t value) {
   if (value == 0) return;
-  varint(static_cast<std::uint64_t>(field) << 3); varint(value);
+  if (!admit(tagSize(field, WireFormatLite::WIRETYPE_VARINT) + CodedOutputStream::VarintSize32(value)))
+    return;
+  out_->WriteTag(WireFormatLite::MakeTag(field, WireFormatLite::WIRETYPE_VARINT));
+  out_->WriteVarint32(value);
 }
+
 void PbStreamWriter::writeString(int field, std::string_view text) { writeLengthDelimited(field, text); }
-void PbStreamWriter::writeStringIfNotEmpty(int field, std::string_view text) { if (!text.empty()) writeString(field, text); }
-void PbStreamWriter::writeMessage(int field, const google::protobuf::MessageLite& m) { writeLengthDelimited(field, m.SerializeAsString()); }
-void PbStreamWriter::writeFields(const google::protobuf::MessageLite& m) { const std::string b = m.SerializeAsString(); out_.write(b.data(), b.size()); }
+
+void PbStreamWriter::writeStringIfNotEmpty(int field, std::string_view text) {
+  if (!text.empty()) writeLengthDelimited(field, text);
+}
+
+void PbStreamWriter::writeMessage(int field, const google::protobuf::MessageLite& message) {
+  const std::size_t length = message.ByteSizeLong();
+  if (!admit(lengthDelimitedSize(field, length))) return;
+  writeHead(field, length);
+  message.SerializeWithCachedSizes(out_.get());
+}
+
+void PbStreamWriter::writeFields(const google::protobuf::MessageLite& message) {
+  if (!admit(message.ByteSizeLong())) return;
+  message.SerializeWithCachedSizes(out_.get());
+}
+
 void PbStreamWriter::writeLengthDelimited(int field, std::string_view bytes) {
-  if (bytes.size() > limit_) { if (result_ == PbFileResult::Ok) { result_ = PbFileResult::TooLarge; bytes_ = bytes.size(); } return; }
-  varint((static_cast<std::uint64_t>(field) << 3) | 2); varint(bytes.size()); out_.write(bytes.data(), bytes.size());
+  if (!admit(lengthDelimitedSize(field, bytes.size()))) return;
+  writeHead(field, bytes.size());
+  out_->WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
 }
+
 PbFileOutcome PbStreamWriter::commit() {
-  PbFileOutcome o; o.result = result_; o.bytes = bytes_;
-  if (!out_.is_open()) { o.result = PbFileResult::OpenFailed; return o; }
-  out_.close();
-  if (o.result == PbFileResult::Ok && out_.fail()) o.result = PbFileResult::SerializeFailed;
-  if (o.result == PbFileResult::Ok && !staged_.commit()) o.result = PbFileResult::OpenFailed;
-  return o;
-}
-PbStreamReader::PbStreamReader(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) { opened_.result = PbFileResult::NotFound; return; }
-  in_.open(path, std::ios::binary);
-  if (!in_.is_open() || std::filesystem::is_directory(path, ec)) { opened_.result = PbFileResult::OpenFailed; return; }
-  opened_.bytes = std::filesystem::file_size(path, ec);
-}
-bool PbStreamReader::rawVarint(std::uint64_t& v, bool& eof) {
-  v = 0; eof = false;
-  for (int shift = 0; shift < 64; shift += 7) {
-    const int c = in_.get();
-    if (c == EOF) { eof = shift == 0; if (!eof) failed_ = true; return false; }
-    v |= static_cast<std::uint64_t>(c & 0x7f) << shift;
-    if (!(c & 0x80)) return true;
+  if (!out_) return {PbFileResult::OpenFailed, 0};
+  if (failure_.result != PbFileResult::Ok) return failure_;
+  out_->Trim();
+  bool written = !out_->HadError();
+  out_.reset();
+  written = file_->Flush() && written;
+  file_.reset();
+  written = ::close(fd_) == 0 && written;
+  fd_ = -1;
+  if (!written) {
+    failure_ = {PbFileResult::SerializeFailed, static_cast<std::size_t>(written_)};
+    return failure_;
   }
-  failed_ = true; return false;
+  if (!staged_.commit()) {
+    failure_ = {PbFileResult::OpenFailed, static_cast<std::size_t>(written_)};
+    return failure_;
+  }
+  return {PbFileResult::Ok, static_cast<std::size_t>(written_)};
 }
+
+PbStreamReader::PbStreamReader(const std::string& path) : limit_(effectiveLimit(pbMessageLimit())) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status)) {
+    opened_.result = PbFileResult::NotFound;
+    return;
+  }
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0 || std::filesystem::is_directory(status)) {
+    opened_.result = PbFileResult::OpenFailed;
+    return;
+  }
+  const auto size = std::filesystem::file_size(path, error);
+  opened_.bytes = error ? 0 : static_cast<std::size_t>(size);
+  file_ = std::make_unique<google::protobuf::io::FileInputStream>(fd_, kBlockBytes);
+}
+
+PbStreamReader::~PbStreamReader() {
+  file_.reset();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+PbFileOutcome PbStreamReader::opened() const { return opened_; }
+
+bool PbStreamReader::failed() const { return failed_; }
+
+bool PbStreamReader::fail() {
+  failed_ = true;
+  return false;
+}
+
 bool PbStreamReader::next(int& field, int& wireType) {
-  std::uint64_t tag; bool eof;
-  if (!rawVarint(tag, eof)) return false;
-  field = static_cast<int>(tag >> 3); wireType = static_cast<int>(tag & 7);
-  if (field == 0) { failed_ = true; return false; }
-  return true;
-}
-bool PbStreamReader::readVarint(std::uint64_t& value) { bool eof; if (!rawVarint(value, eof)) { failed_ = true; return false; } return true; }
-bool PbStreamReader::readString(std::string& text) {
-  std::uint64_t n; if (!readVarint(n)) return false;
-  if (n > static_cast<std::uint64_t>(INT_MAX)) { failed_ = true; return false; }
-  text.resize(n); in_.read(text.data(), static_cast<std::streamsize>(n));
-  if (static_cast<std::uint64_t>(in_.gcount()) != n) { failed_ = true; return false; }
-  return true;
-}
-bool PbStreamReader::readMessage(google::protobuf::MessageLite& m) {
-  std::string b; if (!readString(b)) return false;
-  if (!m.ParseFromString(b)) { failed_ = true; return false; }
-  return true;
-}
-bool PbStreamReader::skip(int wireType) {
-  std::uint64_t v; std::string s;
-  switch (wireType) {
-    case 0: return readVarint(v);
-    case 1: in_.ignore(8); if (in_.gcount() != 8) { failed_ = true; return false; } return true;
-    case 2: return readString(s);
-    case 5: in_.ignore(4); if (in_.gcount() != 4) { failed_ = true; return false; } return true;
-    default: failed_ = true; return false;
+  if (!file_ || failed_) return false;
+  CodedInputStream in(file_.get());
+  const std::uint32_t tag = readPbTag(in);
+  if (tag == 0) {
+    if (in.ConsumedEntireMessage() && file_->GetErrno() == 0) return false;
+    return fail();
   }
+  field_ = static_cast<int>(WireFormatLite::GetTagFieldNumber(tag));
+  const WireFormatLite::WireType type = WireFormatLite::GetTagWireType(tag);
+  if (field_ == 0 || type == WireFormatLite::WIRETYPE_END_GROUP || type > WireFormatLite::WIRETYPE_FIXED32)
+    return fail();
+  field = field_;
+  wireType = static_cast<int>(type);
+  return true;
 }
+
+bool PbStreamReader::readVarint(std::uint64_t& value) {
+  if (!file_ || failed_) return false;
+  CodedInputStream in(file_.get());
+  return in.ReadVarint64(&value) || fail();
 }
+
+bool PbStreamReader::readLength(CodedInputStream& in, std::int64_t start, std::uint32_t& length) const {
+  if (!readPbLength(in, length)) return false;
+  const std::int64_t position = start + in.CurrentPosition();
+  const std::int64_t remaining = static_cast<std::int64_t>(opened_.bytes) - position;
+  return length <= limit_ && static_cast<std::int64_t>(length) <= remaining;
+}
+
+bool PbStreamReader::readString(std::string& text) {
+  if (!file_ || failed_) return false;
+  const std::int64_t start = file_->ByteCount();
+  CodedInputStream in(file_.get());
+  std::uint32_t length = 0;
+  if (!readLength(in, start, length) || !in.ReadString(&text, static_cast<int>(length))) return fail();
+  return true;
+}
+
+bool PbStreamReader::readMessage(google::protobuf::MessageLite& message) {
+  if (!file_ || failed_) return false;
+  const std::int64_t start = file_->ByteCount();
+  CodedInputStream in(file_.get());
+  std::uint32_t length = 0;
+  if (!readLength(in, start, length)) return fail();
+  // One level of nesting used, as when protobuf parses the message as a field of the file's message.
+  const auto [outer, budget] = in.IncrementRecursionDepthAndPushLimit(static_cast<int>(length));
+  const bool parsed = budget >= 0 && message.ParseFromCodedStream(&in) && in.ConsumedEntireMessage();
+  in.DecrementRecursionDepthAndPopLimit(outer);
+  return parsed || fail();
+}
+
+bool PbStreamReader::skip(int wireType) {
+  if (!file_ || failed_) return false;
+  const std::int64_t start = file_->ByteCount();
+  CodedInputStream in(file_.get());
+  if (wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
+    std::uint32_t length = 0;
+    return (readLength(in, start, length) && in.Skip(static_cast<int>(length))) || fail();
+  }
+  const auto tag = WireFormatLite::MakeTag(field_, static_cast<WireFormatLite::WireType>(wireType));
+  return skipPbField(in, tag) || fail();
+}
+
+}  // namespace analyzer::internal

@@ -1,47 +1,104 @@
 #pragma once
-// TEMPORARY stand-in, replaced on merge.
-#include <google/protobuf/message_lite.h>
+// Writing and reading a protobuf file one field at a time, for files whose whole
+// message would be too large to build in memory or to pass through protobuf in one
+// piece (above 2 GiB). The bytes are those protobuf writes for the same message
+// when the fields are written in ascending number.
+
+#include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl.h>
+#include <google/protobuf/message_lite.h>
+
+#include "analyzer/analyzer_export.h"
 #include "analyzer/pb_file.h"
 #include "analyzer/staged_file.h"
 
 namespace analyzer::internal {
-class PbStreamWriter {
+
+// Writes a protobuf file field by field into a staging file; commit() renames it over the target.
+// Nothing replaces the target unless commit() succeeds; the destructor removes an uncommitted staging file.
+class ANALYZER_EXPORT PbStreamWriter {
  public:
   explicit PbStreamWriter(const std::string& path, std::size_t limit = pbMessageLimit());
-  bool isOpen() const { return out_.is_open(); }
-  void writeUInt32(int field, std::uint32_t value);
-  void writeString(int field, std::string_view text);
-  void writeStringIfNotEmpty(int field, std::string_view text);
-  void writeMessage(int field, const google::protobuf::MessageLite& message);
-  void writeFields(const google::protobuf::MessageLite& message);
-  void writeLengthDelimited(int field, std::string_view bytes);
+  ~PbStreamWriter();
+
+  PbStreamWriter(const PbStreamWriter&) = delete;
+  PbStreamWriter& operator=(const PbStreamWriter&) = delete;
+
+  bool isOpen() const;                                 // false: the staging file could not be opened
+  void writeUInt32(int field, std::uint32_t value);    // a varint field, omitted when 0 (proto3 singular)
+  void writeString(int field, std::string_view text);  // always written (repeated element)
+  void writeStringIfNotEmpty(int field, std::string_view text);                // proto3 singular string
+  void writeMessage(int field, const google::protobuf::MessageLite& message);  // tag, length, bytes
+  void writeFields(
+      const google::protobuf::MessageLite& message);  // message's own fields inline (no tag/length)
+  void writeLengthDelimited(int field, std::string_view bytes);  // tag, length, then the bytes as they are
+  // Ok, OpenFailed, SerializeFailed, or TooLarge with `bytes` the size of the first element
+  // (a field with its tag and length) above `limit` bytes; Ok gives the file's size.
+  // Writes after a failure are ignored; commit() is to be called once.
   PbFileOutcome commit();
+
  private:
-  void varint(std::uint64_t v);
+  // False once writing has failed; otherwise records `bytes` as the next element's size
+  // and refuses it (TooLarge) when it is above the limit.
+  bool admit(std::uint64_t bytes);
+  void writeHead(int field, std::size_t length);
+
   StagedFile staged_;
-  std::ofstream out_;
   std::size_t limit_;
-  PbFileResult result_ = PbFileResult::Ok;
-  std::size_t bytes_ = 0;
+  int fd_ = -1;
+  std::unique_ptr<google::protobuf::io::FileOutputStream> file_;
+  std::unique_ptr<google::protobuf::io::CodedOutputStream> out_;
+  std::uint64_t written_ = 0;
+  PbFileOutcome failure_;  // Ok until an element is refused
 };
-class PbStreamReader {
+
+// Wire-format reading exactly as strict as protobuf's own parser, for fields read by hand
+// (CodedInputStream alone also takes tags and lengths of more than five bytes).
+// The next tag; 0 at the end of the input or on damage, which ConsumedEntireMessage() tells apart.
+ANALYZER_EXPORT std::uint32_t readPbTag(google::protobuf::io::CodedInputStream& in);
+// The length of a length-delimited field; false when it is above 2 GiB or badly encoded.
+ANALYZER_EXPORT bool readPbLength(google::protobuf::io::CodedInputStream& in, std::uint32_t& length);
+// Skips the field whose `tag` has just been read, a group with all it holds.
+ANALYZER_EXPORT bool skipPbField(google::protobuf::io::CodedInputStream& in, std::uint32_t tag);
+
+// Reads a protobuf file field by field; works on files above 2 GiB (each field read through a fresh
+// CodedInputStream over one file stream), refusing only a single field above the limit.
+class ANALYZER_EXPORT PbStreamReader {
  public:
   explicit PbStreamReader(const std::string& path);
-  PbFileOutcome opened() const { return opened_; }
+  ~PbStreamReader();
+
+  PbStreamReader(const PbStreamReader&) = delete;
+  PbStreamReader& operator=(const PbStreamReader&) = delete;
+
+  PbFileOutcome opened() const;  // NotFound / OpenFailed / Ok, with bytes = file size
+  // The next field's number and wire type; false at a clean end of file; sets failed() on damage.
   bool next(int& field, int& wireType);
   bool readVarint(std::uint64_t& value);
-  bool readString(std::string& text);
-  bool readMessage(google::protobuf::MessageLite& message);
-  bool skip(int wireType);
-  bool failed() const { return failed_; }
+  bool readString(std::string& text);                        // a length-delimited field's bytes
+  bool readMessage(google::protobuf::MessageLite& message);  // length-delimited, parsed (cleared first)
+  bool skip(int wireType);                                   // skips the current field
+  bool failed() const;
+
  private:
-  bool rawVarint(std::uint64_t& v, bool& eof);
-  std::ifstream in_;
+  // Reads the length of a length-delimited field that starts `start` bytes into the file;
+  // false when the field runs past the end of the file or is above the limit.
+  bool readLength(google::protobuf::io::CodedInputStream& in, std::int64_t start,
+                  std::uint32_t& length) const;
+  bool fail();
+
   PbFileOutcome opened_;
+  std::size_t limit_;
+  int fd_ = -1;
+  std::unique_ptr<google::protobuf::io::FileInputStream> file_;
+  int field_ = 0;
   bool failed_ = false;
 };
-}
+
+}  // namespace analyzer::internal

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "analyzer/mol.h"
+#include "pb_stream.h"
 
 namespace analyzer::internal {
 
@@ -63,7 +64,7 @@ bool readMolecule(google::protobuf::io::CodedInputStream& in, std::uint32_t& id,
   id = 0;
   formula.clear();
   for (;;) {
-    const std::uint32_t tag = in.ReadTag();
+    const std::uint32_t tag = readPbTag(in);
     if (tag == 0) return in.ConsumedEntireMessage();
     const int field = WireFormatLite::GetTagFieldNumber(tag);
     if (field == kMolIdField && WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_VARINT) {
@@ -71,7 +72,7 @@ bool readMolecule(google::protobuf::io::CodedInputStream& in, std::uint32_t& id,
     } else if (field == kFormulaField &&
                WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
       if (!WireFormatLite::ReadString(&in, &formula)) return false;
-    } else if (!WireFormatLite::SkipField(&in, tag)) {
+    } else if (!skipPbField(in, tag)) {
       return false;
     }
   }
@@ -98,7 +99,7 @@ bool decodeSpeciesStep(std::string_view bytes, MolResult& step, std::string& why
   std::uint32_t id = 0;
   bool haveLast = false;
   for (;;) {
-    const std::uint32_t tag = in.ReadTag();
+    const std::uint32_t tag = readPbTag(in);
     if (tag == 0) {
       if (!in.ConsumedEntireMessage()) {
         why = "a timestep is damaged";
@@ -108,14 +109,14 @@ bool decodeSpeciesStep(std::string_view bytes, MolResult& step, std::string& why
     }
     if (WireFormatLite::GetTagFieldNumber(tag) != kMoleculesField ||
         WireFormatLite::GetTagWireType(tag) != WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
-      if (!WireFormatLite::SkipField(&in, tag)) {
+      if (!skipPbField(in, tag)) {
         why = "a timestep is damaged";
         return false;
       }
       continue;
     }
     std::uint32_t length = 0;
-    if (!in.ReadVarint32(&length)) {
+    if (!readPbLength(in, length)) {
       why = "a timestep is damaged";
       return false;
     }

@@ -229,7 +229,7 @@ TEST_F(ContextTest, OnlyAStepAboveTheMessageLimitFailsWithSerializeAndSaysSo) {
   EXPECT_EQ(status.message(),
             fmt::format("Serialize context.dp `{}` failed: {} bytes exceed the {}-byte limit of one "
                         "protobuf message",
-                        contextPath(), step.ByteSizeLong(), 100));
+                        contextPath(), step.ByteSizeLong() + 3, 100));  // with its tag and length
   EXPECT_EQ(readBytes(contextPath()), good);
 }
 

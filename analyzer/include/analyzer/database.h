@@ -17,13 +17,16 @@ class ANALYZER_EXPORT DatabaseTable {
   template <typename V>
   using Table = table::detail::TableImpl<V, std::string, uint32_t, table::detail::Operation(2)>;
 
-  // Replaces the file at `path` by the table; a null table fails with DumpTablesFailed.
+  // Replaces the file at `path` by the table, written row by row; a null table fails
+  // with DumpTablesFailed, a row above the size limit of one protobuf message with
+  // SerializePbFileFailed.
   template <typename V>
   static Status dump(const std::shared_ptr<Table<V>>& table, const std::string& path);
 
-  // Reads the file at `path` into `table`: a new table when it is null, else the
-  // same object emptied and refilled. A label or cell that does not convert fails
-  // with ParsePbFileFailed and leaves the table partly filled.
+  // Reads the file at `path` into `table`, row by row: a new table when it is null,
+  // else the same object emptied and refilled. A file that does not parse, or a
+  // label or cell that does not convert, fails with ParsePbFileFailed and leaves
+  // `table` as it was.
   template <typename V>
   static Status load(std::shared_ptr<Table<V>>& table, const std::string& path);
 };

@@ -85,16 +85,15 @@ QByteArray readFile(const QString& path) {
 bool isChild() { return qEnvironmentVariableIsSet(kChildMarker); }
 
 int runChild(const QString& testFunction, const QString& home, const QString& appFolder, QString* output,
-             const QProcessEnvironment& extra) {
+             const QStringList& extraArguments) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   setHome(&env, home);
   env.insert(kChildMarker, "1");
   env.insert(kAppPathVariable, appFolder.isEmpty() ? appPath() : appFolder);
-  for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
   QProcess child;
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {testFunction});
+  child.start(QCoreApplication::applicationFilePath(), QStringList{testFunction} + extraArguments);
   if (!child.waitForFinished(120000)) {
     child.kill();
     child.waitForFinished();
@@ -165,8 +164,10 @@ void BoxAnswerer::poll() {
 
 void prepareEnvironment(int argc, char** argv) {
   if (const QByteArray marker = qgetenv(kRestartMarker); !marker.isEmpty()) {
-    std::ofstream out(marker.toStdString());
-    for (int i = 1; i < argc; ++i) out << argv[i] << "\n";
+    {
+      std::ofstream out(marker.toStdString());
+      for (int i = 1; i < argc; ++i) out << argv[i] << "\n";
+    }
     std::exit(0);
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

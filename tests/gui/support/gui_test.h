@@ -35,9 +35,10 @@ bool isChild();
 
 // Runs one test function of this executable in a fresh process with its own
 // HOME and XDG folders under `home` (and, when given, its own application
-// folder); returns its exit code (0: passed). `output` receives its output.
+// folder); returns its exit code (0: passed). `output` receives its output;
+// `extraArguments` follow the test function on the command line.
 int runChild(const QString& testFunction, const QString& home, const QString& appFolder = {},
-             QString* output = nullptr, const QProcessEnvironment& extra = {});
+             QString* output = nullptr, const QStringList& extraArguments = {});
 
 // A child-only test function does its work only inside runChild.
 #define GUI_TEST_CHILD_ONLY() \

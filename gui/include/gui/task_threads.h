@@ -25,7 +25,7 @@ class GUI_EXPORT TaskThread : public QThread {
 
  public:
   TaskThread();
-  // Waits for a running stage to return: a running thread is never destroyed.
+  // Each destructor waits for a running stage to return: a running thread is never destroyed.
   ~TaskThread() override;
 
   // The outcome of the last run; NoInitialzed (38) before a run and while one has called no engine entry.
@@ -40,6 +40,9 @@ class GUI_EXPORT TaskThread : public QThread {
 
 // The initialisation of a new species project.
 class GUI_EXPORT TaskInitThread : public TaskThread {
+ public:
+  ~TaskInitThread() override;
+
  protected:
   void run() override;
 };
@@ -47,6 +50,9 @@ class GUI_EXPORT TaskInitThread : public TaskThread {
 // Preprocessing followed by species processing.
 class GUI_EXPORT TaskProcessThread : public TaskThread {
   Q_OBJECT
+
+ public:
+  ~TaskProcessThread() override;
 
  signals:
   void updated(const AnalyzerCallbackArgs_t& args);
@@ -60,6 +66,9 @@ class GUI_EXPORT TaskProcessThread : public TaskThread {
 class GUI_EXPORT TaskPostProcessThread : public TaskThread {
   Q_OBJECT
 
+ public:
+  ~TaskPostProcessThread() override;
+
  signals:
   void updated(const AnalyzerCallbackArgs_t& args);
 
@@ -71,6 +80,9 @@ class GUI_EXPORT TaskPostProcessThread : public TaskThread {
 // only, before the inherited completion (reach that one as &QThread::finished).
 class GUI_EXPORT TaskOpenThread : public TaskThread {
   Q_OBJECT
+
+ public:
+  ~TaskOpenThread() override;
 
  signals:
   void updated(const AnalyzerCallbackArgs_t& args);
@@ -86,6 +98,7 @@ class GUI_EXPORT TaskGenerateDataFileThread : public TaskThread {
 
  public:
   TaskGenerateDataFileThread(analyzer::GenerateDataArgs* args, analyzer::GenerateDataContents* contents);
+  ~TaskGenerateDataFileThread() override;
 
  protected:
   void run() override;
@@ -101,6 +114,7 @@ class GUI_EXPORT TaskExtractParamQeqFileThread : public TaskThread {
 
  public:
   TaskExtractParamQeqFileThread(analyzer::ExtractParamQeqArgs* args, analyzer::ExtractParamQeqContents* contents);
+  ~TaskExtractParamQeqFileThread() override;
 
  protected:
   void run() override;

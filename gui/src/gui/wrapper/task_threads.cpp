@@ -28,6 +28,13 @@ void registerTaskMetaTypes() {
 TaskThread::TaskThread() : status_(notInitialized()) { registerTaskMetaTypes(); }
 
 TaskThread::~TaskThread() { wait(); }
+// Each subclass waits in its own destructor too, before its part of the object is gone.
+TaskInitThread::~TaskInitThread() { wait(); }
+TaskProcessThread::~TaskProcessThread() { wait(); }
+TaskPostProcessThread::~TaskPostProcessThread() { wait(); }
+TaskOpenThread::~TaskOpenThread() { wait(); }
+TaskGenerateDataFileThread::~TaskGenerateDataFileThread() { wait(); }
+TaskExtractParamQeqFileThread::~TaskExtractParamQeqFileThread() { wait(); }
 
 void TaskThread::resetStatus() { status_ = notInitialized(); }
 

@@ -144,6 +144,7 @@ class InstallerTest : public QObject {
     QCOMPARE(gui_test::runChild("childRunsOnDefaults", home, app, &output), 0);
     if (folder) {
       QCOMPARE(gui_test::readFile(ini + "/keep.txt"), QByteArray("kept"));
+      QVERIFY2(output.contains("Settings file `" + ini + "` is a folder; running on defaults"), qPrintable(output));
     } else {
       QCOMPARE(gui_test::readFile(ini + ".bad"), QByteArray("[Installer\nLeskPath=/x\n"));
       QVERIFY2(output.contains("moved it to `" + ini + ".bad`"), qPrintable(output));

@@ -32,8 +32,8 @@ void registerAtoms() {
   for (std::uint32_t id = 21; id <= 40; ++id) container.insert(2, id, hydrogen);
 }
 
-std::unique_ptr<analyzer::Mol> molecule(std::uint32_t id, const std::string& formula, const std::vector<AtomAt>& at,
-                                        bool positions = true) {
+std::unique_ptr<analyzer::Mol> molecule(std::uint32_t id, const std::string& formula,
+                                        const std::vector<AtomAt>& at, bool positions = true) {
   auto mol = std::make_unique<analyzer::Mol>(id, formula);
   for (const AtomAt& a : at) {
     auto atom = positions ? std::make_shared<analyzer::Atom>(a.id, analyzer::Point3D{a.x, a.y, a.z})
@@ -163,7 +163,8 @@ class RenderDataTest : public QObject {
     const MoleculeOpenglRenderData data(std::vector<const analyzer::Mol*>{placed.get(), unplaced.get()});
     QVERIFY(data.atomSpheres.isEmpty());
     QCOMPARE(data.message, std::string("atom 21 has no 3D position for molecule=H"));
-    QVERIFY(log.contains("warning|Skip multi-molecule 3DRenderData: atom 21 has no 3D position for molecule=H"));
+    QVERIFY(
+        log.contains("warning|Skip multi-molecule 3DRenderData: atom 21 has no 3D position for molecule=H"));
   }
 
   void spheresAreGroupedByElementWithinBoundsFromTheOrigin() {

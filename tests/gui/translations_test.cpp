@@ -15,6 +15,22 @@ using gui::internal::NivarelSettings;
 using gui::internal::Translations;
 using Answerer = gui_test::BoxAnswerer;
 
+namespace {
+
+// Counts the language-change events it receives.
+class Listener : public QWidget {
+ public:
+  int changes = 0;
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::LanguageChange) ++changes;
+    QWidget::changeEvent(event);
+  }
+};
+
+}  // namespace
+
 class TranslationsTest : public QObject {
   Q_OBJECT
 
@@ -36,6 +52,19 @@ class TranslationsTest : public QObject {
     QFETCH(int, language);
     NivarelSettings::instance().setValue("Setting/Language", stored);
     QCOMPARE(int(Translations::instance().currentLanguage()), language);
+  }
+
+  void windowsAreToldToRetranslate() {
+    gui_test::LogCapture log;
+    Translations::instance().installOn(nullptr);
+    QVERIFY(log.contains("error|Failed: Widget is null, cannot install translation, return"));
+    QVERIFY(Translations::instance().initialize(qApp));  // English: no translator to load
+    Listener window;
+    const int before = window.changes;
+    Translations::instance().installOn(&window);
+    QCOMPARE(window.changes, before + 1);
+    Translations::instance().retranslate();
+    QCOMPARE(window.changes, before + 2);
   }
 
   void theCurrentLanguageAsksNothing() {

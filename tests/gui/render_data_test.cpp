@@ -230,6 +230,24 @@ class RenderDataTest : public QObject {
     QVERIFY(log.contains("Skip bond without atoms or positions between atom 3 and 0"));
   }
 
+  void reactionBondsAreMarkedBrokenAndFormed() {
+    auto reactant = molecule(1, "C3", {{1, 0, 0, 0}, {2, 1.5, 0, 0}, {3, 3, 0, 0}});
+    bond(*reactant, 1, 2, 1);
+    bond(*reactant, 2, 3, 1);
+    auto product = molecule(2, "C3", {{1, 0, 0, 0}, {2, 1.5, 0, 0}, {3, 0, 1.5, 0}});
+    bond(*product, 1, 2, 1);
+    bond(*product, 1, 3, 1);
+    analyzer::Reaction reaction(1);
+    reaction.addReactant(reactant.get()).addProduct(product.get());
+    const ReactionOpenglRenderData data(&reaction);
+    using atoms::BondState;
+    QCOMPARE(data.reactants.cylinderStates,
+             (std::vector<BondState>{BondState::Unchanged, BondState::Broken}));
+    QCOMPARE(data.products.cylinderStates, (std::vector<BondState>{BondState::Unchanged, BondState::Formed}));
+    QCOMPARE(instances(data.reactants), 2);
+    QCOMPARE(data.products.atomSpheres.at(0).instances.size(), 3u);
+  }
+
   void theCellBoxIsOneCube() {
     analyzer::CellBox box;
     box.xhi = 3;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,6 +31,12 @@ namespace analyzer {
 
 class Bond;
 
+// A position in a molecule's 2D drawing, in layout units.
+struct Point2D {
+  double x = 0;
+  double y = 0;
+};
+
 // An atom of the simulation, bound to the element record of its type in the simulator.
 class ANALYZER_EXPORT Atom {
  public:
@@ -43,6 +50,8 @@ class ANALYZER_EXPORT Atom {
   uint32_t id = 0;
   std::vector<Bond*> bonds;
   std::unique_ptr<Point3D> position;
+  // Set by Mol::compute2DPositions(); empty until then.
+  std::optional<Point2D> position2D;
   const atoms::Atom* element = nullptr;
 };
 

@@ -1,0 +1,128 @@
+#pragma once
+// Worker threads that run one engine stage or tool synchronously in run(), so
+// the GUI thread keeps its event loop. Construct once, connect, start; read
+// status() (and the engine state or tool contents) only after the thread has
+// finished. Progress arrives as `updated`, queued to receivers on the GUI thread.
+
+#include <QMetaType>
+#include <QThread>
+
+#include "analyzer/callback_args.h"
+#include "analyzer/status.h"
+#include "analyzer/tool_records.h"
+#include "gui/gui_export.h"
+
+using AnalyzerCallbackArgs_t = analyzer::CallbackArgs;
+Q_DECLARE_METATYPE(AnalyzerCallbackArgs_t)
+
+namespace gui::internal {
+
+// Registers the types the task threads' signals carry; called by every task thread's constructor.
+GUI_EXPORT void registerTaskMetaTypes();
+
+class GUI_EXPORT TaskThread : public QThread {
+  Q_OBJECT
+
+ public:
+  TaskThread();
+  // Each destructor waits for a running stage to return: a running thread is never destroyed.
+  ~TaskThread() override;
+
+  // The outcome of the last run; NoInitialzed (38) before a run and while one has called no engine entry.
+  const analyzer::Status& status() const { return status_; }
+
+ protected:
+  // Each run starts from NoInitialzed, so no earlier outcome is read as this run's.
+  void resetStatus();
+
+  analyzer::Status status_;
+};
+
+// The initialisation of a new species project.
+class GUI_EXPORT TaskInitThread : public TaskThread {
+ public:
+  ~TaskInitThread() override;
+
+ protected:
+  void run() override;
+};
+
+// Preprocessing followed by species processing.
+class GUI_EXPORT TaskProcessThread : public TaskThread {
+  Q_OBJECT
+
+ public:
+  ~TaskProcessThread() override;
+
+ signals:
+  void updated(const AnalyzerCallbackArgs_t& args);
+  // Not emitted by any stage; kept for receivers that connect to it.
+  void detectFinished();
+
+ protected:
+  void run() override;
+};
+
+class GUI_EXPORT TaskPostProcessThread : public TaskThread {
+  Q_OBJECT
+
+ public:
+  ~TaskPostProcessThread() override;
+
+ signals:
+  void updated(const AnalyzerCallbackArgs_t& args);
+
+ protected:
+  void run() override;
+};
+
+// Opens a saved project. `finished()` is emitted after a successful open
+// only, before the inherited completion (reach that one as &QThread::finished).
+class GUI_EXPORT TaskOpenThread : public TaskThread {
+  Q_OBJECT
+
+ public:
+  ~TaskOpenThread() override;
+
+ signals:
+  void updated(const AnalyzerCallbackArgs_t& args);
+  void finished();
+
+ protected:
+  void run() override;
+};
+
+// The data-file tool; the records belong to the tool panel and must outlive the run.
+class GUI_EXPORT TaskGenerateDataFileThread : public TaskThread {
+  Q_OBJECT
+
+ public:
+  TaskGenerateDataFileThread(analyzer::GenerateDataArgs* args, analyzer::GenerateDataContents* contents);
+  ~TaskGenerateDataFileThread() override;
+
+ protected:
+  void run() override;
+
+ private:
+  analyzer::GenerateDataArgs* args_;
+  analyzer::GenerateDataContents* contents_;
+};
+
+// The QEq tool; the records belong to the tool panel and must outlive the run.
+class GUI_EXPORT TaskExtractParamQeqFileThread : public TaskThread {
+  Q_OBJECT
+
+ public:
+  TaskExtractParamQeqFileThread(analyzer::ExtractParamQeqArgs* args,
+                                analyzer::ExtractParamQeqContents* contents);
+  ~TaskExtractParamQeqFileThread() override;
+
+ protected:
+  void run() override;
+
+ private:
+  analyzer::ExtractParamQeqArgs* args_;
+  analyzer::ExtractParamQeqContents* contents_;
+};
+
+}  // namespace gui::internal

@@ -1,0 +1,35 @@
+#pragma once
+// Small helpers the windows share: elapsed-time text, sizing and centring on
+// the primary screen, opening web pages, splitter layouts. GUI thread only.
+
+#include <QDateTime>
+#include <QList>
+#include <QSize>
+#include <QSizePolicy>
+#include <QString>
+
+#include "gui/gui_export.h"
+
+class QBoxLayout;
+class QWidget;
+
+namespace gui::internal {
+
+// "0 days 1 hours 2 minutes 5 seconds".
+GUI_EXPORT QString calcElapsedDatetime(const QDateTime& start, const QDateTime& end);
+// The primary screen's size scaled by the ratios; an empty size without a screen.
+GUI_EXPORT QSize getDesktopSize(float widthRatio, float heightRatio);
+// The sizing functions change nothing (and warn) when there is no screen.
+GUI_EXPORT void moveToCenter(QWidget* widget);
+GUI_EXPORT void resizeWidget(QWidget* widget, float widthRatio, float heightRatio);
+GUI_EXPORT void resizeWidgetAndMoveToCenter(QWidget* widget, float widthRatio, float heightRatio);
+GUI_EXPORT void resizeWidgetAndShowInCenter(QWidget* widget, float widthRatio, float heightRatio);
+// Opens the address with the desktop's default handler; a failure is shown to the user.
+GUI_EXPORT void openUrlWithEdge(const QString& url);
+// A box layout without margins holding one splitter over the widgets; install it on a widget.
+GUI_EXPORT QBoxLayout* createVerticalSplitterBoxLayout(QList<QWidget*> widgets, QList<int> stretches,
+                                                       QList<QSizePolicy::Policy> policies);
+GUI_EXPORT QBoxLayout* createHorizontalSplitterBoxLayout(QList<QWidget*> widgets, QList<int> stretches,
+                                                         QList<QSizePolicy::Policy> policies);
+
+}  // namespace gui::internal

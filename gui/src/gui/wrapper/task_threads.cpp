@@ -1,0 +1,138 @@
+#include "gui/task_threads.h"
+
+#include <mutex>
+
+#include "analyzer/exports.h"
+#include "gui/formatters.h"
+#include "tellog/tellog.h"
+
+namespace gui::internal {
+
+namespace {
+
+analyzer::Status notInitialized() { return analyzer::Status::failure(AnalyzerError_t::NoInitialzed, ""); }
+
+void logFailure(const char* entry, const analyzer::Status& status) {
+  LOG_ERROR("Failed: {}, return", fmt::format("{} failed: {}", entry, status.to_string()));
+}
+
+unsigned typeNumber(analyzer::ProjectType type) { return static_cast<unsigned>(type); }
+
+}  // namespace
+
+void registerTaskMetaTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] { qRegisterMetaType<AnalyzerCallbackArgs_t>("AnalyzerCallbackArgs_t"); });
+}
+
+TaskThread::TaskThread() : status_(notInitialized()) { registerTaskMetaTypes(); }
+
+TaskThread::~TaskThread() { wait(); }
+// Each subclass waits in its own destructor too, before its part of the object is gone.
+TaskInitThread::~TaskInitThread() { wait(); }
+TaskProcessThread::~TaskProcessThread() { wait(); }
+TaskPostProcessThread::~TaskPostProcessThread() { wait(); }
+TaskOpenThread::~TaskOpenThread() { wait(); }
+TaskGenerateDataFileThread::~TaskGenerateDataFileThread() { wait(); }
+TaskExtractParamQeqFileThread::~TaskExtractParamQeqFileThread() { wait(); }
+
+void TaskThread::resetStatus() { status_ = notInitialized(); }
+
+void TaskInitThread::run() {
+  resetStatus();
+  const analyzer::ProjectType type = AnalyzerProjectType();
+  LOG_INFO("TaskInitThread started (projectType={})", typeNumber(type));
+  if (AnalyzerProjectType() != analyzer::ProjectType::SpeciesReaxc) {
+    LOG_WARN("TaskInitThread encountered unsupported project type {}", typeNumber(type));
+  } else {
+    LOG_INFO("Initializing species project context");
+    status_ = AnalyzerInitialize();
+    if (!status_.ok()) {
+      logFailure("AnalyzerInitialize", status_);
+      return;
+    }
+  }
+  LOG_INFO("TaskInitThread finished with status={}", status_.to_string());
+}
+
+void TaskProcessThread::run() {
+  resetStatus();
+  LOG_INFO("TaskProcessThread started");
+  LOG_INFO("Invoking AnalyzerPreprocessing");
+  status_ = AnalyzerPreprocessing();
+  if (!status_.ok()) {
+    logFailure("AnalyzerPreprocessing", status_);
+    return;
+  }
+  if (const analyzer::ProjectType type = AnalyzerProjectType(); type != analyzer::ProjectType::SpeciesReaxc) {
+    LOG_WARN("TaskProcessThread encountered unsupported project type {}", typeNumber(type));
+    status_ = analyzer::Status::failure(AnalyzerError_t::NoExpectedProjectType,
+                                        "Processing does not support the project type {}", type);
+    return;
+  }
+  LOG_INFO("Starting species processing pipeline");
+  status_ = AnalyzerReaxcSpecies([this](const analyzer::CallbackArgs& args) { emit updated(args); });
+  if (!status_.ok()) {
+    logFailure("AnalyzerReaxcSpecies", status_);
+    return;
+  }
+  LOG_INFO("TaskProcessThread finished with status={}", status_.to_string());
+}
+
+void TaskPostProcessThread::run() {
+  resetStatus();
+  LOG_INFO("TaskPostProcessThread started");
+  LOG_INFO("Invoking AnalyzerPostprocessing");
+  status_ = AnalyzerPostprocessing([this](const analyzer::CallbackArgs& args) { emit updated(args); });
+  if (!status_.ok()) {
+    logFailure("AnalyzerPostprocessing", status_);
+    return;
+  }
+  LOG_INFO("TaskPostProcessThread finished with status={}", status_.to_string());
+}
+
+void TaskOpenThread::run() {
+  resetStatus();
+  LOG_INFO("TaskOpenThread started");
+  status_ = AnalyzerOpening([this](const analyzer::CallbackArgs& args) { emit updated(args); });
+  if (!status_.ok()) {
+    logFailure("AnalyzerOpening", status_);
+    return;
+  }
+  LOG_INFO("TaskOpenThread finished with status={}", status_.to_string());
+  emit finished();
+}
+
+TaskGenerateDataFileThread::TaskGenerateDataFileThread(analyzer::GenerateDataArgs* args,
+                                                       analyzer::GenerateDataContents* contents)
+    : args_(args), contents_(contents) {}
+
+void TaskGenerateDataFileThread::run() {
+  resetStatus();
+  LOG_INFO("TaskGenerateDataFileThread started: input='{}' output='{}' class='{}' forceField='{}'",
+           args_->input_fpath, args_->output_fpath, args_->class_type, args_->force_filed);
+  status_ = AnalyzerGenerateDataFileRun(*args_, *contents_);
+  if (!status_.ok()) {
+    logFailure("AnalyzerGenerateDataFileRun", status_);
+    return;
+  }
+  LOG_INFO("TaskGenerateDataFileThread finished with status={}", status_.to_string());
+}
+
+TaskExtractParamQeqFileThread::TaskExtractParamQeqFileThread(analyzer::ExtractParamQeqArgs* args,
+                                                             analyzer::ExtractParamQeqContents* contents)
+    : args_(args), contents_(contents) {}
+
+void TaskExtractParamQeqFileThread::run() {
+  resetStatus();
+  LOG_INFO("TaskExtractParamQeqFileThread started: input='{}' output='{}'", args_->force_filed_fpath,
+           args_->output_fpath);
+  status_ = AnalyzerExtractParamQeqFileRun(*args_, *contents_);
+  if (!status_.ok()) {
+    logFailure("AnalyzerExtractParamQeqFileRun", status_);
+    return;
+  }
+  LOG_INFO("TaskExtractParamQeqFileThread finished with status={}", status_.to_string());
+}
+
+}  // namespace gui::internal

@@ -1,0 +1,102 @@
+// Recent-project histories: newest first, no duplicates, invalid entries dropped at start.
+
+#include <QSettings>
+
+#include "gui/histories.h"
+#include "gui/location.h"
+#include "gui_test.h"
+
+using gui::internal::Histories;
+using Answerer = gui_test::BoxAnswerer;
+
+namespace {
+
+QString historiesFile(const QString& home) { return home + "/.local/share/Nivarel-Lesk/projects.histories"; }
+
+QStringList storedList(const QString& file) {
+  return QSettings(file, QSettings::IniFormat).value("RecentProjects").toStringList();
+}
+
+}  // namespace
+
+class HistoriesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { Answerer::instance().reset(); }
+
+  void insertMovesAPathToTheFront() {
+    auto& histories = Histories::instance();
+    for (const char* path : {"/p/a.nvk", "/p/b.nvk", "/p/c.nvk"}) QVERIFY(histories.insert(path));
+    QVERIFY(histories.insert("/p/a.nvk"));
+    QCOMPARE(histories.recentProjects(), (QStringList{"/p/a.nvk", "/p/c.nvk", "/p/b.nvk"}));
+    QVERIFY(histories.insert("/p/A.nvk"));
+    QCOMPARE(histories.recentProjects().size(), 4);
+    QCOMPARE(storedList(histories.fileName()), histories.recentProjects());
+  }
+
+  void removingAnAbsentPathStillSaves() {
+    auto& histories = Histories::instance();
+    QFile::remove(histories.fileName());
+    QVERIFY(histories.remove("/p/none.nvk"));
+    QCOMPARE(storedList(histories.fileName()), histories.recentProjects());
+  }
+
+  void invalidRecentProjectIsRemovedOnlyOnYes() {
+    auto& histories = Histories::instance();
+    QVERIFY(histories.insert("/p/gone.nvk"));
+    QWidget parent;
+    Answerer::instance().expect(QMessageBox::No);
+    QVERIFY(!histories.ensureValidRecentProjectOrPromptRemove("/p/gone.nvk", &parent));
+    QVERIFY(histories.recentProjects().contains("/p/gone.nvk"));
+    Answerer::instance().expect(QMessageBox::Yes);
+    QVERIFY(!histories.ensureValidRecentProjectOrPromptRemove("/p/gone.nvk", &parent));
+    QVERIFY(!histories.recentProjects().contains("/p/gone.nvk"));
+    const auto boxes = Answerer::instance().takeBoxes();
+    QCOMPARE(boxes.size(), 2u);
+    QCOMPARE(boxes[0].title, "Remove Invalid Project");
+    QCOMPARE(boxes[0].text, "/p/gone.nvk is invalid project, do you want to remove it from the recent list?");
+
+    const QString real = gui_test::makeFolder("real") + "/burn.nvk";
+    gui_test::writeFile(real, "outline");
+    QVERIFY(histories.ensureValidRecentProjectOrPromptRemove(real, &parent));
+  }
+
+  // At start the file loses entries whose outline is gone and second copies.
+  void startDropsGoneAndRepeatedEntries() {
+    const QString home = gui_test::makeFolder("start");
+    const QString kept = home + "/kept.nvk";
+    gui_test::writeFile(kept, "outline");
+    QDir().mkpath(home + "/folder.nvk");
+    {
+      QSettings file(historiesFile(home), QSettings::IniFormat);
+      file.setValue("RecentProjects", QStringList{kept, home + "/deleted.nvk", kept, home + "/folder.nvk"});
+    }
+    QCOMPARE(gui_test::runChild("childOpensTheHistories", home), 0);
+    QCOMPARE(storedList(historiesFile(home)), QStringList{kept});
+  }
+
+  void folderInPlaceOfTheFileIsKept() {
+    const QString home = gui_test::makeFolder("folder");
+    gui_test::writeFile(historiesFile(home) + "/keep.txt", "kept");
+    QString output;
+    QCOMPARE(gui_test::runChild("childCannotStore", home, {}, &output), 0);
+    QVERIFY2(output.contains("Open project histories file `" + historiesFile(home) + "` failed"),
+             qPrintable(output));
+    QCOMPARE(gui_test::readFile(historiesFile(home) + "/keep.txt"), QByteArray("kept"));
+  }
+
+  void childOpensTheHistories() {
+    GUI_TEST_CHILD_ONLY();
+    QCOMPARE(Histories::instance().recentProjects().size(), 1);
+  }
+
+  void childCannotStore() {
+    GUI_TEST_CHILD_ONLY();
+    QVERIFY(Histories::instance().recentProjects().isEmpty());
+    QVERIFY(!Histories::instance().insert("/p/a.nvk"));
+  }
+};
+
+NIVAREL_GUI_TEST_MAIN(HistoriesTest)
+#include "histories_test.moc"

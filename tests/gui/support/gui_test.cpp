@@ -1,0 +1,199 @@
+#include "gui_test.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "gui/location.h"
+#include "tellog/tellog.h"
+
+namespace gui_test {
+
+namespace {
+
+constexpr const char* kChildMarker = "NIVAREL_GUI_TEST_CHILD";
+constexpr const char* kAppPathVariable = "NIVAREL_GUI_TEST_APP_PATH";
+// A program restarted by the code under test writes its arguments to this file and exits.
+constexpr const char* kRestartMarker = "NIVAREL_GUI_TEST_RESTARTED";
+
+QString& rootPath() {
+  static QString path;
+  return path;
+}
+
+void setHome(QProcessEnvironment* env, const QString& home) {
+  const std::pair<const char*, QString> variables[] = {
+      {"HOME", home},
+      {"XDG_DATA_HOME", home + "/.local/share"},
+      {"XDG_CONFIG_HOME", home + "/.config"},
+      {"XDG_CACHE_HOME", home + "/.cache"},
+      {"XDG_RUNTIME_DIR", home + "/runtime"},
+  };
+  for (const auto& [name, value] : variables) {
+    QDir().mkpath(value);
+    if (env) {
+      env->insert(name, value);
+    } else {
+      qputenv(name, value.toLocal8Bit());
+    }
+  }
+  ::chmod((home + "/runtime").toLocal8Bit().constData(), 0700);
+}
+
+void removeRoot() {
+  if (!isChild() && !rootPath().isEmpty()) std::filesystem::remove_all(rootPath().toStdString());
+}
+
+}  // namespace
+
+QString root() { return rootPath(); }
+
+QString appPath() { return gui::internal::Location::APP_PATH; }
+
+QString makeFolder(const QString& name) {
+  const QString path = root() + "/" + name;
+  QDir(path).removeRecursively();
+  QDir().mkpath(path);
+  return path;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    qFatal("cannot write %s", qPrintable(path));
+  }
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+bool isChild() { return qEnvironmentVariableIsSet(kChildMarker); }
+
+int runChild(const QString& testFunction, const QString& home, const QString& appFolder, QString* output,
+             const QStringList& extraArguments) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  setHome(&env, home);
+  env.insert(kChildMarker, "1");
+  env.insert(kAppPathVariable, appFolder.isEmpty() ? appPath() : appFolder);
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), QStringList{testFunction} + extraArguments);
+  if (!child.waitForFinished(120000)) {
+    child.kill();
+    child.waitForFinished();
+    return -1;
+  }
+  const QString text = QString::fromLocal8Bit(child.readAll());
+  if (output) *output = text;
+  if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) qWarning("%s", qPrintable(text));
+  return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+LogCapture::LogCapture() : out_(std::make_shared<std::ostringstream>()) {
+  auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(*out_, true);
+  sink->set_pattern("%l|%v");
+  sink_ = sink;
+  auto& logger = tellog::instance();
+  logger.set_level(spdlog::level::trace);
+  logger.sinks().push_back(sink_);
+}
+
+LogCapture::~LogCapture() {
+  auto& sinks = tellog::instance().sinks();
+  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+}
+
+std::string LogCapture::text() const { return out_->str(); }
+
+BoxAnswerer& BoxAnswerer::instance() {
+  static BoxAnswerer answerer;
+  return answerer;
+}
+
+BoxAnswerer::BoxAnswerer() {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, timer, [this] { poll(); });
+  timer->start(10);
+}
+
+void BoxAnswerer::expect(QMessageBox::StandardButton button) { queue_.push_back(button); }
+
+std::vector<BoxAnswerer::Box> BoxAnswerer::takeBoxes() { return std::exchange(boxes_, {}); }
+
+void BoxAnswerer::reset() {
+  queue_.clear();
+  boxes_.clear();
+}
+
+void BoxAnswerer::poll() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || !box->isVisible() || box->property("nivarelAnswered").toBool()) return;
+  box->setProperty("nivarelAnswered", true);
+  boxes_.push_back({box->windowTitle(), box->text()});
+  if (queue_.empty()) {
+    QTest::qFail(qPrintable("Unexpected message box: " + box->windowTitle() + ": " + box->text()), __FILE__,
+                 __LINE__);
+    box->reject();
+    return;
+  }
+  const QMessageBox::StandardButton answer = queue_.front();
+  queue_.erase(queue_.begin());
+  if (QAbstractButton* button = box->button(answer)) {
+    button->click();
+  } else {
+    QTest::qFail(qPrintable("Message box without the queued button: " + box->text()), __FILE__, __LINE__);
+    box->reject();
+  }
+}
+
+void prepareEnvironment(int argc, char** argv) {
+  if (const QByteArray marker = qgetenv(kRestartMarker); !marker.isEmpty()) {
+    {
+      std::ofstream out(marker.toStdString());
+      for (int i = 1; i < argc; ++i) out << argv[i] << "\n";
+    }
+    std::exit(0);
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (isChild()) {
+    rootPath() = QString::fromLocal8Bit(qgetenv("HOME"));
+    return;
+  }
+  char pattern[] = "/tmp/nivarel-gui-test-XXXXXX";
+  if (!::mkdtemp(pattern)) qFatal("cannot make a temporary folder");
+  rootPath() = QString::fromLocal8Bit(pattern);
+  setHome(nullptr, rootPath() + "/home");
+  std::atexit(removeRoot);
+}
+
+void startApplication() {
+  if (!gui::internal::Location::initialize()) qFatal("the application folders cannot be made");
+  QString app = QString::fromLocal8Bit(qgetenv(kAppPathVariable));
+  if (app.isEmpty()) {
+    app = rootPath() + "/app";
+    QDir().mkpath(app + "/configs");
+    for (const char* folder : {"data", "resources"}) {
+      QFile::link(QStringLiteral(NIVAREL_BIN_DIR "/") + folder, app + "/" + folder);
+    }
+  }
+  gui::internal::Location::APP_PATH = app;
+  BoxAnswerer::instance();
+}
+
+}  // namespace gui_test

@@ -1,0 +1,97 @@
+#pragma once
+// Shared harness of the GUI tests. NIVAREL_GUI_TEST_MAIN(Class) gives each
+// test executable its main: QT_QPA_PLATFORM=offscreen, a temporary HOME and
+// XDG folders (and a temporary application folder) made before the
+// application exists, then the QtTest run.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <spdlog/sinks/base_sink.h>
+
+namespace gui_test {
+
+// The temporary root of this process: HOME, the XDG folders and the application folder lie under it.
+QString root();
+// The application folder the tests use in place of the program's own: it
+// holds configs/, and links to the build's data/ and resources/.
+QString appPath();
+// A new empty folder under the root.
+QString makeFolder(const QString& name);
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// Whether this process is a child started by runChild.
+bool isChild();
+
+// Runs one test function of this executable in a fresh process with its own
+// HOME and XDG folders under `home` (and, when given, its own application
+// folder); returns its exit code (0: passed). `output` receives its output;
+// `extraArguments` follow the test function on the command line.
+int runChild(const QString& testFunction, const QString& home, const QString& appFolder = {},
+             QString* output = nullptr, const QStringList& extraArguments = {});
+
+// A child-only test function does its work only inside runChild.
+#define GUI_TEST_CHILD_ONLY() \
+  if (!gui_test::isChild()) QSKIP("runs in a child process")
+
+// Collects the lines the process-wide logger writes while it lives ("level|text").
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  std::string text() const;
+  bool contains(const std::string& line) const { return text().find(line) != std::string::npos; }
+
+ private:
+  std::shared_ptr<spdlog::sinks::sink> sink_;
+  std::shared_ptr<std::ostringstream> out_;
+};
+
+// Answers modal message boxes. Queue the button for each box a step is to
+// show; every box is recorded. A box with no queued answer fails the
+// current test and is dismissed.
+class BoxAnswerer {
+ public:
+  struct Box {
+    QString title;
+    QString text;
+  };
+
+  static BoxAnswerer& instance();
+  void expect(QMessageBox::StandardButton button);
+  // The boxes shown since the last call.
+  std::vector<Box> takeBoxes();
+  // Unanswered queue entries are dropped.
+  void reset();
+
+ private:
+  BoxAnswerer();
+  void poll();
+
+  std::vector<QMessageBox::StandardButton> queue_;
+  std::vector<Box> boxes_;
+};
+
+void prepareEnvironment(int argc, char** argv);
+void startApplication();
+
+}  // namespace gui_test
+
+#define NIVAREL_GUI_TEST_MAIN(TestClass)      \
+  int main(int argc, char** argv) {           \
+    gui_test::prepareEnvironment(argc, argv); \
+    QApplication app(argc, argv);             \
+    gui_test::startApplication();             \
+    TestClass test;                           \
+    return QTest::qExec(&test, argc, argv);   \
+  }

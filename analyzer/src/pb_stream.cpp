@@ -196,9 +196,16 @@ bool PbStreamReader::fail() {
   return false;
 }
 
+void PbStreamReader::boundToFile(CodedInputStream& in, std::int64_t start) const {
+  const std::int64_t remaining = std::max<std::int64_t>(static_cast<std::int64_t>(opened_.bytes) - start, 0);
+  (void)in.PushLimit(static_cast<int>(std::min<std::int64_t>(remaining, INT_MAX)));
+}
+
 bool PbStreamReader::next(int& field, int& wireType) {
   if (!file_ || failed_) return false;
+  const std::int64_t start = file_->ByteCount();
   CodedInputStream in(file_.get());
+  boundToFile(in, start);
   const std::uint32_t tag = readPbTag(in);
   if (tag == 0) {
     if (in.ConsumedEntireMessage() && file_->GetErrno() == 0) return false;
@@ -215,7 +222,9 @@ bool PbStreamReader::next(int& field, int& wireType) {
 
 bool PbStreamReader::readVarint(std::uint64_t& value) {
   if (!file_ || failed_) return false;
+  const std::int64_t start = file_->ByteCount();
   CodedInputStream in(file_.get());
+  boundToFile(in, start);
   return in.ReadVarint64(&value) || fail();
 }
 
@@ -230,6 +239,7 @@ bool PbStreamReader::readString(std::string& text) {
   if (!file_ || failed_) return false;
   const std::int64_t start = file_->ByteCount();
   CodedInputStream in(file_.get());
+  boundToFile(in, start);
   std::uint32_t length = 0;
   if (!readLength(in, start, length) || !in.ReadString(&text, static_cast<int>(length))) return fail();
   return true;
@@ -239,6 +249,7 @@ bool PbStreamReader::readMessage(google::protobuf::MessageLite& message) {
   if (!file_ || failed_) return false;
   const std::int64_t start = file_->ByteCount();
   CodedInputStream in(file_.get());
+  boundToFile(in, start);
   std::uint32_t length = 0;
   if (!readLength(in, start, length)) return fail();
   // One level of nesting used, as when protobuf parses the message as a field of the file's message.
@@ -252,6 +263,7 @@ bool PbStreamReader::skip(int wireType) {
   if (!file_ || failed_) return false;
   const std::int64_t start = file_->ByteCount();
   CodedInputStream in(file_.get());
+  boundToFile(in, start);
   if (wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
     std::uint32_t length = 0;
     return (readLength(in, start, length) && in.Skip(static_cast<int>(length))) || fail();

@@ -91,6 +91,9 @@ class ANALYZER_EXPORT PbStreamReader {
   // false when the field runs past the end of the file or is above the limit.
   bool readLength(google::protobuf::io::CodedInputStream& in, std::int64_t start,
                   std::uint32_t& length) const;
+  // Keeps `in`, made `start` bytes into the file, from running past the file's end: skips
+  // seek, and a seek past the end does not fail.
+  void boundToFile(google::protobuf::io::CodedInputStream& in, std::int64_t start) const;
   bool fail();
 
   PbFileOutcome opened_;

@@ -44,9 +44,13 @@ std::uint32_t readPbTag(CodedInputStream& in) {
 }
 
 bool readPbLength(CodedInputStream& in, std::uint32_t& length) {
+  // Read in 64 bits: a 32-bit read drops the bits of a fifth byte that reach past 32.
   const int start = in.CurrentPosition();
-  return in.ReadVarint32(&length) && in.CurrentPosition() - start <= kMaxVarint32Bytes &&
-         length <= static_cast<std::uint32_t>(INT_MAX);
+  std::uint64_t value = 0;
+  if (!in.ReadVarint64(&value) || in.CurrentPosition() - start > kMaxVarint32Bytes || value > INT_MAX)
+    return false;
+  length = static_cast<std::uint32_t>(value);
+  return true;
 }
 
 bool skipPbField(CodedInputStream& in, std::uint32_t tag) {

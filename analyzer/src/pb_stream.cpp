@@ -44,9 +44,13 @@ std::uint32_t readPbTag(CodedInputStream& in) {
 }
 
 bool readPbLength(CodedInputStream& in, std::uint32_t& length) {
+  // Read in 64 bits: a 32-bit read drops the bits of a fifth byte that reach past 32.
   const int start = in.CurrentPosition();
-  return in.ReadVarint32(&length) && in.CurrentPosition() - start <= kMaxVarint32Bytes &&
-         length <= static_cast<std::uint32_t>(INT_MAX);
+  std::uint64_t value = 0;
+  if (!in.ReadVarint64(&value) || in.CurrentPosition() - start > kMaxVarint32Bytes || value > INT_MAX)
+    return false;
+  length = static_cast<std::uint32_t>(value);
+  return true;
 }
 
 bool skipPbField(CodedInputStream& in, std::uint32_t tag) {
@@ -196,9 +200,16 @@ bool PbStreamReader::fail() {
   return false;
 }
 
+void PbStreamReader::boundToFile(CodedInputStream& in, std::int64_t start) const {
+  const std::int64_t remaining = std::max<std::int64_t>(static_cast<std::int64_t>(opened_.bytes) - start, 0);
+  (void)in.PushLimit(static_cast<int>(std::min<std::int64_t>(remaining, INT_MAX)));
+}
+
 bool PbStreamReader::next(int& field, int& wireType) {
   if (!file_ || failed_) return false;
+  const std::int64_t start = file_->ByteCount();
   CodedInputStream in(file_.get());
+  boundToFile(in, start);
   const std::uint32_t tag = readPbTag(in);
   if (tag == 0) {
     if (in.ConsumedEntireMessage() && file_->GetErrno() == 0) return false;
@@ -215,7 +226,9 @@ bool PbStreamReader::next(int& field, int& wireType) {
 
 bool PbStreamReader::readVarint(std::uint64_t& value) {
   if (!file_ || failed_) return false;
+  const std::int64_t start = file_->ByteCount();
   CodedInputStream in(file_.get());
+  boundToFile(in, start);
   return in.ReadVarint64(&value) || fail();
 }
 
@@ -230,6 +243,7 @@ bool PbStreamReader::readString(std::string& text) {
   if (!file_ || failed_) return false;
   const std::int64_t start = file_->ByteCount();
   CodedInputStream in(file_.get());
+  boundToFile(in, start);
   std::uint32_t length = 0;
   if (!readLength(in, start, length) || !in.ReadString(&text, static_cast<int>(length))) return fail();
   return true;
@@ -239,6 +253,7 @@ bool PbStreamReader::readMessage(google::protobuf::MessageLite& message) {
   if (!file_ || failed_) return false;
   const std::int64_t start = file_->ByteCount();
   CodedInputStream in(file_.get());
+  boundToFile(in, start);
   std::uint32_t length = 0;
   if (!readLength(in, start, length)) return fail();
   // One level of nesting used, as when protobuf parses the message as a field of the file's message.
@@ -252,6 +267,7 @@ bool PbStreamReader::skip(int wireType) {
   if (!file_ || failed_) return false;
   const std::int64_t start = file_->ByteCount();
   CodedInputStream in(file_.get());
+  boundToFile(in, start);
   if (wireType == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
     std::uint32_t length = 0;
     return (readLength(in, start, length) && in.Skip(static_cast<int>(length))) || fail();

@@ -35,8 +35,8 @@ class ANALYZER_EXPORT PbStreamWriter {
   void writeString(int field, std::string_view text);  // always written (repeated element)
   void writeStringIfNotEmpty(int field, std::string_view text);                // proto3 singular string
   void writeMessage(int field, const google::protobuf::MessageLite& message);  // tag, length, bytes
-  void writeFields(
-      const google::protobuf::MessageLite& message);  // message's own fields inline (no tag/length)
+  // The message's own fields inline (no tag/length).
+  void writeFields(const google::protobuf::MessageLite& message);
   void writeLengthDelimited(int field, std::string_view bytes);  // tag, length, then the bytes as they are
   // Ok, OpenFailed, SerializeFailed, or TooLarge with `bytes` the size of the first element
   // (a field with its tag and length) above `limit` bytes; Ok gives the file's size.
@@ -91,6 +91,9 @@ class ANALYZER_EXPORT PbStreamReader {
   // false when the field runs past the end of the file or is above the limit.
   bool readLength(google::protobuf::io::CodedInputStream& in, std::int64_t start,
                   std::uint32_t& length) const;
+  // Keeps `in`, made `start` bytes into the file, from running past the file's end: skips
+  // seek, and a seek past the end does not fail.
+  void boundToFile(google::protobuf::io::CodedInputStream& in, std::int64_t start) const;
   bool fail();
 
   PbFileOutcome opened_;

@@ -220,7 +220,11 @@ TEST_F(DatabaseTest, DamagedFilesFailWithParsePbFileFailedAndKeepTheTable) {
       {"garbage", std::string("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", 11)},
       {"a tag of six bytes", std::string("\x8a\x80\x80\x80\x80\x00\x00", 7)},
       {"a tag of six bytes in a group", std::string("\x5b\x88\x80\x80\x80\x80\x00\x01\x5c", 9)},
+      {"a length of five bytes beyond 32 bits", std::string("\x0a\x80\x80\x80\x80\x10", 6)},
       {"a length of six bytes in a row", std::string("\x2a\x08\x12\x80\x80\x80\x80\x80\x80\x00", 10)},
+      {"a fixed32 field cut off", std::string("\x2d\x01", 2)},
+      {"a fixed64 field cut off in a group", std::string("\x5b\x11\x01\x02", 4)},
+      {"an unknown field running past the end", std::string("\x7a\x05\x01", 3)},
       {"a group closed by another field", std::string("\x5b\x64", 2)},
       {"groups nested too deep", std::string(101, '\x5b') + std::string(101, '\x5c')},
   };

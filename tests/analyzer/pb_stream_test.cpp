@@ -199,9 +199,10 @@ TEST_F(PbStreamTest, GarbageFailsCleanly) {
   const std::vector<std::string> cases = {
       std::string(11, '\xff'),                         // a tag longer than 32 bits
       std::string("\x8a\x80\x80\x80\x80\x00\x00", 7),  // a tag encoded in more than five bytes
-      std::string("\x00", 1),                          // tag 0
-      std::string("\x0c", 1),                          // an end-group tag with no group
-      std::string("\x0e", 1),                          // wire type 6
+      std::string("\x2d\x01", 2),  // a fixed32 field cut off: skipping must not seek past the end
+      std::string("\x00", 1),      // tag 0
+      std::string("\x0c", 1),      // an end-group tag with no group
+      std::string("\x0e", 1),      // wire type 6
       std::string("\x42\xff\xff\xff\xff\x0f", 6),      // a length above the file and above 2 GiB
       std::string("\x42\x80\x80\x80\x80\x80\x01", 7),  // a length encoded in more than five bytes
       std::string("\x1a\x02\x0a\x05", 4),              // a nested message cut inside

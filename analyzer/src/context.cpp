@@ -21,6 +21,7 @@
 #include "analyzer/mol.h"
 #include "analyzer/options.h"
 #include "analyzer/pb_file.h"
+#include "parallel.h"
 #include "pb_stream.h"
 #include "species_step_codec.h"
 #include "analyzer/project_type.h"
@@ -136,38 +137,6 @@ ContextBlockLayout::Range rangeFromIpb(const ipb::Range& in) {
   range.stop = in.last();
   range.step = in.value();
   return range;
-}
-
-// Calls `body(i)` for every i below `n`, spread over the configured number of workers; the first
-// exception thrown by a call is rethrown once all the workers have stopped.
-template <typename Body>
-void forEachInParallel(std::size_t n, const Body& body) {
-  const uint32_t cores = Singleton<Options>::instance()->cpuCores;
-  std::size_t workers = cores > 0 ? cores : std::max(1U, std::thread::hardware_concurrency());
-  workers = std::min(workers, (n + 15) / 16);
-  std::atomic<std::size_t> next{0};
-  std::exception_ptr error;
-  std::mutex errorMutex;
-  const auto work = [&] {
-    try {
-      for (std::size_t i = next.fetch_add(1); i < n; i = next.fetch_add(1)) body(i);
-    } catch (...) {
-      std::lock_guard lock(errorMutex);
-      if (!error) error = std::current_exception();
-      next.store(n);
-    }
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t w = 1; w < workers; ++w) {
-    try {
-      threads.emplace_back(work);
-    } catch (...) {
-      break;  // fewer workers: the ones running take the rest
-    }
-  }
-  work();
-  for (std::thread& thread : threads) thread.join();
-  if (error) std::rethrow_exception(error);
 }
 
 void parseMolsToIpb(const MolStep& step, ipb::TimestepMolResult* entry, ProjectType type) {

@@ -1,5 +1,6 @@
 #include "analyzer/database.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "analyzer/check.h"
 #include "analyzer/pb_file.h"
+#include "parallel.h"
 #include "pb_stream.h"
 #include "tellog/tellog.h"
 
@@ -83,9 +85,42 @@ void encodeRow(const std::vector<V>& row, std::string& bytes) {
 // Reads the ipb.RowValue in `bytes` into `row`, as protobuf parses it: other fields are
 // skipped. False when the bytes do not parse. The first cell that does not convert is
 // described in `failure`; from then on cells are only checked, not kept.
+// The common form of an unsigned row read straight from its bytes: every cell a one-byte-long
+// field of 1 to 9 decimal digits. False, with `row` as it was, for anything else.
+template <typename V>
+bool decodePlainCounts(const std::string& bytes, std::vector<V>& row) {
+  const std::size_t start = row.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  const unsigned char tag = static_cast<unsigned char>(
+      WireFormatLite::MakeTag(kRowValues, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
+  while (p != end) {
+    if (end - p < 3 || p[0] != tag || p[1] == 0 || p[1] > 9 || end - p - 2 < p[1]) {
+      row.resize(start);
+      return false;
+    }
+    const unsigned char* digit = p + 2;
+    p = digit + p[1];
+    std::uint32_t value = 0;
+    for (; digit != p; ++digit) {
+      if (*digit < '0' || *digit > '9') {
+        row.resize(start);
+        return false;
+      }
+      value = value * 10 + (*digit - '0');
+    }
+    row.push_back(static_cast<V>(value));
+  }
+  return true;
+}
+
 template <typename V>
 bool decodeRow(const std::string& bytes, std::size_t rowNumber, std::vector<V>& row, std::string& cell,
                std::optional<std::string>& failure) {
+  // Nine digits always fit in 32 bits, so they convert as the general path below converts them.
+  if constexpr (std::is_same_v<V, std::uint32_t>) {
+    if (!failure && decodePlainCounts(bytes, row)) return true;
+  }
   CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
   // A row is a message inside the file's message: one level of nesting is used.
   (void)in.IncrementRecursionDepth();
@@ -111,6 +146,12 @@ bool decodeRow(const std::string& bytes, std::size_t rowNumber, std::vector<V>& 
   }
 }
 
+// Rows held as bytes at once while a table is written or read: about 4 MiB of cells.
+std::size_t rowsPerBatch(std::size_t cellsPerRow) {
+  constexpr std::size_t kBatchCells = 1U << 20;
+  return std::clamp<std::size_t>(kBatchCells / std::max<std::size_t>(cellsPerRow, 1), 1, 4096);
+}
+
 }  // namespace
 
 template <typename V>
@@ -132,10 +173,14 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
     validUtf8(label, WireFormatLite::SERIALIZE, kTableFieldNames[kHeaders]);
     writer.writeString(kHeaders, label);
   }
-  std::string row;
-  for (const auto& cells : table->rows) {
-    encodeRow(cells, row);
-    writer.writeLengthDelimited(kRows, row);
+  // Rows are turned into bytes a batch at a time on several workers and written in order.
+  const std::size_t count = table->rows.size();
+  const std::size_t batchRows = rowsPerBatch(table->rows.empty() ? 0 : table->rows.front().size());
+  std::vector<std::string> encoded(std::min(batchRows, count));
+  for (std::size_t begin = 0; begin < count; begin += batchRows) {
+    const std::size_t end = std::min(begin + batchRows, count);
+    forEachInParallel(end - begin, [&](std::size_t k) { encodeRow(table->rows[begin + k], encoded[k]); }, 1);
+    for (std::size_t k = 0; k < end - begin; ++k) writer.writeLengthDelimited(kRows, encoded[k]);
   }
 
   const PbFileOutcome outcome = writer.commit();
@@ -174,8 +219,31 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
   std::optional<std::string> badLabel;
   std::optional<std::string> badCell;
   std::string bytes;
-  std::string cell;
-  std::size_t rowNumber = 0;
+  // Rows are read as bytes a batch at a time and converted on several workers.
+  std::vector<std::string> batch;
+  std::size_t batchRows = 64;
+  const auto decodeBatch = [&] {
+    const std::size_t first = loaded.rows.size();
+    const std::size_t width = first == 0 ? 0 : loaded.rows.back().size();
+    loaded.rows.resize(first + batch.size());
+    std::vector<char> good(batch.size(), 0);
+    std::vector<std::optional<std::string>> failures(batch.size());
+    // Once a cell has failed, the rows after it are only checked.
+    const bool keep = !badCell;
+    forEachInParallel(batch.size(), [&](std::size_t k) {
+      std::string scratch;
+      std::vector<V>& row = loaded.rows[first + k];
+      row.reserve(width);
+      if (!keep) failures[k] = std::string();
+      good[k] = decodeRow(batch[k], first + k, row, scratch, failures[k]) ? 1 : 0;
+    }, 1);
+    batch.clear();
+    for (std::size_t k = 0; k < good.size(); ++k) {
+      if (!good[k]) return false;
+      if (keep && !badCell && failures[k]) badCell = std::move(failures[k]);
+    }
+    return true;
+  };
   bool parsed = true;
   int field = 0;
   int wireType = 0;
@@ -206,14 +274,16 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
       case kHeaders:
         loaded.headers.values.push_back(*cellValue<std::string>(bytes));
         break;
-      default: {
-        std::vector<V> row;
-        if (!loaded.rows.empty()) row.reserve(loaded.rows.back().size());
-        parsed = decodeRow(bytes, rowNumber++, row, cell, badCell);
-        loaded.rows.push_back(std::move(row));
-      }
+      default:
+        batch.push_back(std::move(bytes));
+        bytes.clear();
+        if (batch.size() >= batchRows) {
+          parsed = decodeBatch();
+          batchRows = rowsPerBatch(loaded.rows.back().size());
+        }
     }
   }
+  if (parsed && !batch.empty()) parsed = decodeBatch();
   if (!parsed || reader.failed())
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::ParsePbFileFailed, "Parse database {} failed", path));
   // Row labels are converted before cells, so a bad label is the one reported.

@@ -275,6 +275,18 @@ TEST_F(DatabaseTest, TextThatDoesNotConvertIsNamedInTheFailure) {
   }
 }
 
+// Counts written by hand in forms the engine does not write read as the general text conversion reads them.
+TEST_F(DatabaseTest, CountsInUnusualFormsConvertAsText) {
+  ipb::Table stored;
+  ipb::RowValue* row = stored.add_rows();
+  for (const char* cell : {"007", "4294967295", "123456789", " 5", "0x1f", "0"}) row->add_values(cell);
+  const std::string path = dir_ / "table.dp";
+  writeBytes(path, stored.SerializeAsString());
+  std::shared_ptr<analyzer::UIntTable> table;
+  ASSERT_TRUE(DatabaseTable::load(table, path).ok());
+  EXPECT_EQ(table->rows, (std::vector<std::vector<uint32_t>>{{7, 4294967295U, 123456789, 5, 31, 0}}));
+}
+
 TEST_F(DatabaseTest, TextThatIsNotUtf8IsWrittenButDoesNotLoad) {
   analyzer::StringTable table;
   table.rows = {{"ab\xfe"}};

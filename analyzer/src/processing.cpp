@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -20,6 +21,7 @@
 #include "analyzer/reaxc_species.h"
 #include "analyzer/simulator.h"
 #include "tellog/tellog.h"
+#include "parallel.h"
 #include "utils/to_vector.hpp"
 
 namespace analyzer {
@@ -338,13 +340,26 @@ Status ResultsProcessing::generateMassTable(const UIntTable* molecules) {
         phaseOf(carbon == counts.end() ? 0U : carbon->second, options->phasePartition)));
   }
 
-  for (std::size_t i = 0; i < molecules->rows.size() && i < k; ++i) {
-    const auto& cells = molecules->rows[i];
-    auto& row = table->rows[i];
-    for (std::size_t j = 0; j < cells.size() && j < formulas.size(); ++j) {
-      row[phases[j]] = static_cast<float>(cells[j]) * masses[j] + row[phases[j]];
-    }
-  }
+  // A zero cell adds +0 to a phase sum, which changes no sum that starts at +0 when every mass
+  // is finite: such cells are passed over. Rows are summed on several workers, each phase in
+  // column order as one row at a time would sum it.
+  bool finite = true;
+  for (const float mass : masses) finite = finite && std::isfinite(mass);
+  const std::size_t summed = std::min(molecules->rows.size(), k);
+  forEachInParallel(
+      summed,
+      [&](std::size_t i) {
+        const auto& cells = molecules->rows[i];
+        float sums[3] = {0.0F, 0.0F, 0.0F};
+        const std::size_t width = std::min(cells.size(), formulas.size());
+        for (std::size_t j = 0; j < width; ++j) {
+          if (cells[j] == 0 && finite) continue;
+          sums[phases[j]] = static_cast<float>(cells[j]) * masses[j] + sums[phases[j]];
+        }
+        auto& row = table->rows[i];
+        for (std::size_t p = 0; p < 3; ++p) row[p] = sums[p];
+      },
+      64);
 
   if (k == 0) {
     return Status::success();

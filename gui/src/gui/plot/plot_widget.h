@@ -50,6 +50,7 @@ class GUI_EXPORT PlotWidget : public QCustomPlot {
   QCPRange getRange(int index) const;
 
   const QList<AxisItem>& getAxisItems() const { return axisItems; }
+  QBrush backgroundBrush() const { return mBackgroundBrush; }
   void setGraphsRemovable(bool removable) { graphsRemovable = removable; }
   bool isGraphsRemovable() const { return graphsRemovable; }
 

@@ -17,10 +17,8 @@ void SearchableLineEdit::setupUi() {
 }
 
 void SearchableLineEdit::installCompleter(const QStringList& values) {
-  QCompleter* previous = completer();
-  auto* next = new QCompleter(values, this);
-  setCompleter(next);
-  delete previous;
+  // The line edit deletes the completer it replaces, since it is its parent.
+  setCompleter(new QCompleter(values, this));
 }
 
 SearchableTableWidget::SearchableTableWidget(QWidget* parent, TableModel* model, TableView* tableView,

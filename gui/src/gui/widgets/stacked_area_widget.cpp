@@ -23,7 +23,11 @@ MassPlotWidget::MassPlotWidget(QWidget* parent)
   setColor(1, Qt::red);
 }
 
-StackedWidget::StackedWidget(QWidget* parent, const QString& title) : QStackedWidget(parent) { setupUi(title); }
+StackedWidget::StackedWidget(QWidget* parent, const QString& title) : QStackedWidget(parent) {
+  // The project tree's itemClicked(ResultItemType) may be connected by name.
+  qRegisterMetaType<ResultItemType>("ResultItemType");
+  setupUi(title);
+}
 
 StackedWidget::~StackedWidget() = default;
 

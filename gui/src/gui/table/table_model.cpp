@@ -8,9 +8,10 @@ TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 TableModel::~TableModel() = default;
 
-int TableModel::rowCount(const QModelIndex&) const { return modelRowCount(); }
+// A cell has no children: only the top level has rows and columns.
+int TableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : modelRowCount(); }
 
-int TableModel::columnCount(const QModelIndex&) const { return modelColumnCount(); }
+int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : modelColumnCount(); }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.column() < 0) return QVariant();

@@ -153,6 +153,9 @@ void PlotImageOptionsDialog::initializeColors() {
   }
   if (plot->legend != nullptr) ui->showLegendCheckBox->setChecked(plot->legend->visible());
   if (QCPAxisRect* rect = plot->axisRect(0)) {
+    // Automatic margins are only known once the plot has been laid out; a plot
+    // that was never shown would otherwise offer margins of 0 and lose its labels.
+    if (rect->autoMargins() != QCP::msNone) plot->replot(QCustomPlot::rpImmediateRefresh);
     const QMargins margins = rect->margins();
     ui->leftMarginSpinBox->setValue(margins.left());
     ui->topMarginSpinBox->setValue(margins.top());

@@ -232,6 +232,52 @@ class StackedAreaWidgetTest : public QObject {
     area.onProcessFinished();
     QCOMPARE(area.count(), 6);
   }
+
+  // The example as a user meets it: every page, a formula searched and its column plotted.
+  void theExampleShowsEveryPage() {
+    const QString example = NIVAREL_SOURCE_DIR "/examples/cellulose.species.out";
+    views_test::prepareSpeciesProject(example, gui_test::makeFolder("cellulose"), "cellulose");
+    TaskInitThread initThread;
+    QVERIFY(views_test::runToCompletion(initThread));
+    StackedWidget area(nullptr);
+    area.resize(1000, 640);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    TaskProcessThread process;
+    connect(&process, &QThread::started, &area, &StackedWidget::onProcessStarted, Qt::QueuedConnection);
+    connect(&process, &TaskProcessThread::updated, &area, &StackedWidget::onProcessUpdated, Qt::QueuedConnection);
+    connect(&process, &QThread::finished, &area, &StackedWidget::onProcessFinished, Qt::QueuedConnection);
+    QVERIFY(views_test::runToCompletion(process));
+    QCoreApplication::processEvents();
+    QCOMPARE(area.count(), 6);
+    QCOMPARE(qobject_cast<PlotWidget*>(area.widget(0))->graph(0)->dataCount(), 40);
+
+    auto* molecules = qobject_cast<DetailedTableWidget*>(area.pageOf(ResultItemType::MoleculesTable));
+    area.showSelectedSubWidget(ResultItemType::MoleculesTable);
+    const auto& table = AnalyzerTableResults().molecules.table;
+    const int column = static_cast<int>(table->headers.values.size()) / 2;
+    const QString formula = QString::fromStdString(table->headers.values[static_cast<std::size_t>(column)]);
+    QTest::keyClick(molecules->getTableView(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(molecules->getSearchLineEdit(), formula);
+    QTest::keyClick(molecules->getSearchLineEdit(), Qt::Key_Return);
+    QVERIFY(molecules->getTableView()->selectionModel()->isColumnSelected(column));
+    QCoreApplication::processEvents();
+    views_test::saveScreenshot(&area, "cellulose_molecules_table_search");
+    emit molecules->getHeaderView()->plot(column);
+    PlotWidget* window = molecules->getPlotWidget();
+    QCOMPARE(window->graph(0)->name(), formula);
+    QCOMPARE(window->graph(0)->dataCount(), 40);
+    window->replot(QCustomPlot::rpImmediateRefresh);
+    views_test::saveScreenshot(window, "cellulose_molecules_plot_window");
+
+    for (int i = 0; i < area.count(); ++i) {
+      area.setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      ResultItemType item{};
+      QVERIFY(area.currentItem(item));
+      views_test::saveScreenshot(&area, "cellulose_" + resultItemExportName(item));
+    }
+  }
 };
 
 NIVAREL_GUI_TEST_MAIN(StackedAreaWidgetTest)

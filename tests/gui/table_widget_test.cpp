@@ -77,7 +77,8 @@ class TableWidgetTest : public QObject {
     widget.tableModel()->setTable(table3x2());
     select(widget.getTableView(), 0, 1);
     select(widget.getTableView(), 1, 2);
-    QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
+    // Pressed in the view, as a user does after selecting cells.
+    QTest::keyClick(widget.getTableView(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("  B C\n100 5 \n200  7"));
     widget.getTableView()->clearSelection();
     select(widget.getTableView(), 1, 0);
@@ -96,10 +97,12 @@ class TableWidgetTest : public QObject {
     table->headers.values.resize(30000, "C");
     DetailedTableWidget widget;
     widget.tableModel()->setTable(table);
-    widget.getTableView()->selectAll();
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTest::keyClick(widget.getTableView(), Qt::Key_A, Qt::ControlModifier);
     QApplication::clipboard()->setText("kept");
     gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
-    QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(widget.getTableView(), Qt::Key_C, Qt::ControlModifier);
     const auto boxes = gui_test::BoxAnswerer::instance().takeBoxes();
     QCOMPARE(boxes.size(), 1u);
     QVERIFY(boxes[0].text.contains("450000000"));

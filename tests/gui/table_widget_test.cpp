@@ -158,6 +158,27 @@ class TableWidgetTest : public QObject {
     QCOMPARE(rightClickHeader(header, sectionCentre(header, 0)), QStringList{"(no menu)"});
   }
 
+  // The header re-reads the style sheet when painting; that must not make it paint for ever.
+  void aStyledHeaderStopsPainting() {
+    qApp->setStyleSheet("QHeaderView::section { background-color: #203040; color: white; }");
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table3x2());
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTest::qWait(100);
+    struct Counter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+    } counter;
+    widget.getHeaderView()->viewport()->installEventFilter(&counter);
+    QTest::qWait(300);
+    qApp->setStyleSheet({});
+    QVERIFY2(counter.paints < 5, qPrintable(QString::number(counter.paints)));
+  }
+
   void checkableHeaderKeepsTheLastBoxOfASection() {
     CheckableHeaderView header;
     header.setupUi({2, 5, 2});

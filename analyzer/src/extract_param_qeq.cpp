@@ -19,8 +19,9 @@ namespace analyzer {
 
 namespace {
 
-constexpr std::string_view kAtomsOpening = "Nr of atoms";
-constexpr std::string_view kBondsOpening = "Nr of bonds";
+// The lines that open the atom block and the bond block, as force fields word them.
+constexpr std::string_view kAtomsOpening[] = {"Nr of atoms", "Number of atoms"};
+constexpr std::string_view kBondsOpening[] = {"Nr of bonds", "Number of bonds"};
 
 bool isLettersOnly(std::string_view text) {
   if (text.empty()) return false;
@@ -32,8 +33,25 @@ bool isLettersOnly(std::string_view text) {
 
 bool isNumber(std::string_view text) { return internal::parseFinite<float>(text).has_value(); }
 
-bool opensBlock(std::string_view line, std::string_view words) {
-  return line.size() >= 11 && line.find(words) != std::string_view::npos;
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether `line` holds `words`, in any case.
+bool containsNoCase(std::string_view line, std::string_view words) {
+  if (words.size() > line.size()) return false;
+  for (std::size_t start = 0; start + words.size() <= line.size(); ++start) {
+    std::size_t i = 0;
+    while (i < words.size() && lower(line[start + i]) == lower(words[i])) ++i;
+    if (i == words.size()) return true;
+  }
+  return false;
+}
+
+template <std::size_t N>
+bool opensBlock(std::string_view line, const std::string_view (&wordings)[N]) {
+  if (line.size() < 11) return false;
+  for (const std::string_view words : wordings)
+    if (containsNoCase(line, words)) return true;
+  return false;
 }
 
 // Where an entry of the atom block is: after its element line, after its

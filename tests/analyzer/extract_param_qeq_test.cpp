@@ -102,6 +102,25 @@ TEST_F(ExtractParamQeqTest, ReadsCrlfLinesAndSkipsBlankLinesInTheBlock) {
   EXPECT_THAT(contents_.param_rows, ElementsAre(kCarbonRow, kHydrogenRow));
 }
 
+// Published force fields word the block lines in more than one way; LAMMPS reads them all.
+TEST_F(ExtractParamQeqTest, BlockLinesAreFoundInEitherWordingAndAnyCase) {
+  const std::vector<std::pair<std::string, std::string>> wordings = {
+      {"Number of atoms", "Number of bonds"},
+      {"NR OF ATOMS", "nr of bonds"},
+      {"number of Atoms", "NUMBER OF BONDS"},
+  };
+  for (const auto& [atoms, bonds] : wordings) {
+    SCOPED_TRACE(atoms);
+    std::string opening = kAtomsOpening;
+    opening.replace(opening.find("Nr of atoms"), 11, atoms);
+    std::string closing = kBondsOpening;
+    closing.replace(closing.find("Nr of bonds"), 11, bonds);
+    const auto status = run(write(kPreamble + opening + kCarbon + kHydrogen + closing + kCarbon));
+    ASSERT_TRUE(status.ok()) << status.to_string();
+    EXPECT_THAT(contents_.param_rows, ElementsAre(kCarbonRow, kHydrogenRow));
+  }
+}
+
 TEST_F(ExtractParamQeqTest, AnEntryWithMoreLinesKeepsItsRow) {
   const std::string fiveLines = kCarbon + "      0.0001   1.9255\n";
   ASSERT_TRUE(run(write(kAtomsOpening + fiveLines + kHydrogen + kBondsOpening)).ok());

@@ -22,12 +22,13 @@ bool writeToolOutputFile(const QString& path, const QByteArray& bytes, QString* 
     return false;
   }
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  // Unbuffered: a buffered QSaveFile commits a short file when the disk takes only part of the bytes.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     *error = file.errorString();
     return false;
   }
   if (file.write(bytes) != bytes.size()) {
-    *error = file.errorString();
+    *error = QStringLiteral("only part of the bytes were written");
     file.cancelWriting();
     return false;
   }

@@ -194,6 +194,11 @@ class ExtractParamQeqFilePanelTest : public QObject {
     QApplication::sendEvent(panel, &windowButton);
     QVERIFY(!windowButton.isAccepted());
     QVERIFY(!alive.isNull() && panel->isVisible());
+    // A request that arrives anyway leaves the running run's records alone.
+    field(panel, "inputFileLineEdit")->setText(folder_ + "/other");
+    panel->onExtractRequested();
+    QVERIFY(boxes().empty());
+    field(panel, "inputFileLineEdit")->setText(forceField_);
 
     QVERIFY(finished(*panel));
     QVERIFY(gui_test::readFile(output).endsWith(kRows));

@@ -295,6 +295,17 @@ class GenerateDataFilePanelTest : public QObject {
     QVERIFY(child<QPushButton>(&panel, "generatePushButton")->isEnabled());
   }
 
+  void aPanelDestroyedDuringAGenerationWaitsForIt() {
+    auto panel = std::make_unique<GenerateDataFilePanel>(nullptr);
+    fill(*panel, base_, folder_ + "/ethane.data");
+    press(panel.get(), "generatePushButton");
+    QVERIFY(panel->isGenerating());
+    panel.reset();
+    QTest::qWait(50);
+    QVERIFY(boxes().empty());
+    QVERIFY(QFileInfo(folder_ + "/ethane_struct2data.data").isFile());
+  }
+
   void partsAndAtomStyles() {
     GenerateDataFilePanel panel(nullptr);
     const QString output = folder_ + "/ethane.data";

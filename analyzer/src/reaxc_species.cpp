@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -44,6 +45,16 @@ class ProducerThread {
 };
 
 }  // namespace
+
+std::size_t chunkBytesFor(const std::string& path, std::uint64_t workers) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return SpeciesProducer::kChunkBytes;
+  // Several chunks per worker, so that a small file still keeps every worker busy.
+  const std::uintmax_t share = size / (8 * std::max<std::uint64_t>(workers, 1));
+  return static_cast<std::size_t>(
+      std::clamp<std::uintmax_t>(share, SpeciesProducer::kMinChunkBytes, SpeciesProducer::kChunkBytes));
+}
 
 SpeciesSizes speciesSizes(std::uint32_t cpuCores) {
   if (cpuCores > 0) {
@@ -274,7 +285,7 @@ Status ReaxcSpecies::run(const ProgressCallback& callback) {
 
   Status status;
   {
-    SpeciesProducer producer(path, sizes.queueCapacity);
+    SpeciesProducer producer(path, sizes.queueCapacity, chunkBytesFor(path, sizes.workers));
     ProducerThread producerThread(producer);
     {
       SpeciesThreadPool pool(sizes.workers, sizes.resultsBound, &producer);

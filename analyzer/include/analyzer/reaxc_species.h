@@ -36,6 +36,7 @@ namespace internal {
 class ANALYZER_EXPORT SpeciesProducer : public Producer<SpeciesContext> {
  public:
   static constexpr std::size_t kChunkBytes = 1U << 20;
+  static constexpr std::size_t kMinChunkBytes = 64U << 10;
 
   SpeciesProducer(std::string path, std::uint64_t capacity, std::size_t chunkBytes = kChunkBytes);
   ~SpeciesProducer() override = default;
@@ -92,6 +93,9 @@ struct SpeciesSizes {
   std::uint64_t resultsBound;
 };
 ANALYZER_EXPORT SpeciesSizes speciesSizes(std::uint32_t cpuCores);
+
+// The chunk size for reading the species file at `path` with `workers` workers.
+ANALYZER_EXPORT std::size_t chunkBytesFor(const std::string& path, std::uint64_t workers);
 
 }  // namespace internal
 

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QOpenGLContext>
+#include <QPixmap>
 #include <QOpenGLWidget>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -35,6 +36,16 @@ bool openGLAvailable() {
   if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
   QOpenGLContext context;
   return context.create();
+}
+
+// The logo at the sizes window systems use: the full-size picture exceeds what X11 accepts for an icon.
+QIcon applicationIcon() {
+  const QPixmap logo(QStringLiteral(":/images/nivarel.png"));
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addPixmap(logo.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  }
+  return icon;
 }
 
 int failStart(const char* titleTemplate, const QString& text) {
@@ -103,7 +114,7 @@ namespace gui {
 int NivarelMain(int argc, char** argv) {
   using namespace gui::internal;
   auto app = std::make_unique<QApplication>(argc, argv);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/nivarel.png")));
+  QApplication::setWindowIcon(applicationIcon());
   QApplication::setApplicationName(QAPP_NAME);
   QApplication::setApplicationVersion(QLatin1String(kVersion));
 

@@ -1,5 +1,6 @@
 #include "gui/widgets/progress_bar.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -62,7 +63,13 @@ int ProgressBarWidget::exec() {
       workerThread->start(QThread::InheritPriority);
     }
   });
-  return QProgressDialog::exec();
+  // QDialog::exec() would delete the dialog on return whatever runs: the release below waits for the worker.
+  const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  QPointer<ProgressBarWidget> guard(this);
+  const int result = QProgressDialog::exec();
+  if (guard && deleteOnClose) releaseWhenIdle();
+  return result;
 }
 
 void ProgressBarWidget::onCancelRequested() {
@@ -84,6 +91,8 @@ void ProgressBarWidget::onCancelRequested() {
 
 void ProgressBarWidget::releaseWhenIdle() {
   hide();
+  if (releasing) return;
+  releasing = true;
   if (workerThread && workerThread->isRunning()) {
     // A stage cannot be stopped early: keep the worker (and so the dialog) until it has ended.
     setAttribute(Qt::WA_DeleteOnClose, false);

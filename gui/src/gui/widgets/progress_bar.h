@@ -46,6 +46,7 @@ class ProgressBarWidget : public QProgressDialog {
   QString finishedButtonText;
   QString finishedTitle;
   bool outcomeSent = false;
+  bool releasing = false;
 };
 
 }  // namespace gui::internal

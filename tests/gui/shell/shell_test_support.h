@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -52,7 +53,11 @@ inline void answerFileDialog(const QString& path) {
       dialog->reject();
       return;
     }
-    dialog->selectFile(path);
+    if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+      edit->setText(path);
+    } else {
+      dialog->selectFile(path);
+    }
     QMetaObject::invokeMethod(dialog, "accept");
   });
 }

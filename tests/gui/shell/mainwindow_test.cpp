@@ -401,10 +401,10 @@ class MainWindowTest : public QObject {
     QVERIFY(!savedProject_.isEmpty());
     MainWindow window;
     whenModal<ProgressBarWidget>([&](ProgressBarWidget* dialog) {
-      blockPool(1500);
-      QVERIFY(window.stageRunning() || true);
+      QVERIFY(QTest::qWaitFor([&] { return window.stageRunning(); }, 5000));
       dialog->findChild<QPushButton*>()->click();
     });
+    blockPool(2000);  // the load waits for the pool: the cancel comes first
     window.onOpenRequested(savedProject_);
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("ready"));
     QCOMPARE(window.windowTitle(), "Nivarel-Lesk - " + savedProject_);

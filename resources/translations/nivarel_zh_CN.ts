@@ -132,4 +132,536 @@ Please restart the application manually for the language change to take effect.<
 %1</translation>
     </message>
 </context>
+<context>
+    <name>gui::internal::TableUtils</name>
+    <message>
+        <source>Export Error</source>
+        <translation>导出错误</translation>
+    </message>
+    <message>
+        <source>Invalid table model</source>
+        <translation>无效的表格模型</translation>
+    </message>
+    <message>
+        <source>Invalid table</source>
+        <translation>无效的表格</translation>
+    </message>
+    <message>
+        <source>Open File Error</source>
+        <translation>打开文件错误</translation>
+    </message>
+    <message>
+        <source>File Save Error</source>
+        <translation>文件保存错误</translation>
+    </message>
+    <message>
+        <source>Failed to write to file %1</source>
+        <translation>无法写入文件 %1</translation>
+    </message>
+    <message>
+        <source>Congratulation</source>
+        <translation>恭喜</translation>
+    </message>
+    <message>
+        <source>Export succeed</source>
+        <translation>导出成功</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>第 %1 列</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::TableWidget</name>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>The selection holds %1 cells, too many to copy. Export the table as a CSV file instead.</source>
+        <translation>所选区域包含 %1 个单元格，数量过多无法复制。请改为将表格导出为 CSV 文件。</translation>
+    </message>
+    <message>
+        <source>Save File %1</source>
+        <translation>保存文件 %1</translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv);;All Files (*)</source>
+        <translation>CSV 文件 (*.csv);;所有文件 (*)</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::SearchableLineEdit</name>
+    <message>
+        <source>searching</source>
+        <translation>搜索</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::PlotWidget</name>
+    <message>
+        <source>Reset View</source>
+        <translation>重置视图</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>设置...</translation>
+    </message>
+    <message>
+        <source>Save as Image...</source>
+        <translation>另存为图片...</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::PlotImageOptionsDialog</name>
+    <message>
+        <source>Plot Settings</source>
+        <translation>绘图设置</translation>
+    </message>
+    <message>
+        <source>Apply to Plot</source>
+        <translation>应用到绘图</translation>
+    </message>
+    <message>
+        <source>Export Image Options</source>
+        <translation>导出图片选项</translation>
+    </message>
+    <message>
+        <source>Apply to Preview</source>
+        <translation>应用到预览</translation>
+    </message>
+    <message>
+        <source>Select Background Color</source>
+        <translation>选择背景颜色</translation>
+    </message>
+    <message>
+        <source>Select Line Color</source>
+        <translation>选择线条颜色</translation>
+    </message>
+    <message>
+        <source>Select Grid Color</source>
+        <translation>选择网格颜色</translation>
+    </message>
+    <message>
+        <source>Select Reference Line Color</source>
+        <translation>选择参考线颜色</translation>
+    </message>
+    <message>
+        <source>Select Text Color</source>
+        <translation>选择文字颜色</translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>线条 %1</translation>
+    </message>
+    <message>
+        <source>No lines available</source>
+        <translation>没有可用的线条</translation>
+    </message>
+    <message>
+        <source>No line data in the current plot</source>
+        <translation>当前绘图中没有线条数据</translation>
+    </message>
+    <message>
+        <source>Check to configure (single choice), currently editing: %1</source>
+        <translation>勾选以配置（单选），当前编辑：%1</translation>
+    </message>
+    <message>
+        <source>Settings mode requires exactly one checked line, the checked line is the current edit target</source>
+        <translation>设置模式需要且仅需勾选一条线条，勾选的线条即为当前编辑对象</translation>
+    </message>
+    <message>
+        <source>Check to export (multi choice), currently editing: %1</source>
+        <translation>勾选以导出（多选），当前编辑：%1</translation>
+    </message>
+    <message>
+        <source>Export mode allows multiple checked lines: checked lines are exported; selected row is the edit target</source>
+        <translation>导出模式允许勾选多条线条：勾选的线条将被导出；选中的行为编辑对象</translation>
+    </message>
+    <message>
+        <source>Select Export Path</source>
+        <translation>选择导出路径</translation>
+    </message>
+    <message>
+        <source>PNG Files (*.png);;JPG Files (*.jpg);;BMP Files (*.bmp);;PDF Files (*.pdf)</source>
+        <translation>PNG 文件 (*.png);;JPG 文件 (*.jpg);;BMP 文件 (*.bmp);;PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>保存图片</translation>
+    </message>
+    <message>
+        <source>Congratulation</source>
+        <translation>恭喜</translation>
+    </message>
+    <message>
+        <source>Export succeed</source>
+        <translation>导出成功</translation>
+    </message>
+    <message>
+        <source>Save Image Failed</source>
+        <translation>保存图片失败</translation>
+    </message>
+    <message>
+        <source>Save image to %1 failed</source>
+        <translation>保存图片到 %1 失败</translation>
+    </message>
+</context>
+<context>
+    <name>SaveImageWidget</name>
+    <message>
+        <source>Export Image Options</source>
+        <translation>导出图片选项</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>Basic Settings</source>
+        <translation>基本设置</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>质量</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>DPI</source>
+        <translation>DPI</translation>
+    </message>
+    <message>
+        <source>DPM</source>
+        <translation>DPM</translation>
+    </message>
+    <message>
+        <source>DPCM</source>
+        <translation>DPCM</translation>
+    </message>
+    <message>
+        <source>Cosmetic</source>
+        <translation>修饰笔</translation>
+    </message>
+    <message>
+        <source>Allow (Just for PDF)</source>
+        <translation>允许（仅用于 PDF）</translation>
+    </message>
+    <message>
+        <source>File Path</source>
+        <translation>文件路径</translation>
+    </message>
+    <message>
+        <source>Export path (optional)</source>
+        <translation>导出路径（可选）</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation>外观</translation>
+    </message>
+    <message>
+        <source>Line Settings</source>
+        <translation>线条设置</translation>
+    </message>
+    <message>
+        <source>Lines (Check to export):</source>
+        <translation>线条（勾选以导出）：</translation>
+    </message>
+    <message>
+        <source>Select which line to configure, uncheck to hide from export.</source>
+        <translation>选择要配置的线条，取消勾选则不导出。</translation>
+    </message>
+    <message>
+        <source>Line Color</source>
+        <translation>线条颜色</translation>
+    </message>
+    <message>
+        <source>Choose Color</source>
+        <translation>选择颜色</translation>
+    </message>
+    <message>
+        <source>Line Width</source>
+        <translation>线条宽度</translation>
+    </message>
+    <message>
+        <source>Line Style</source>
+        <translation>线条样式</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>实线</translation>
+    </message>
+    <message>
+        <source>Dash</source>
+        <translation>虚线</translation>
+    </message>
+    <message>
+        <source>Dot</source>
+        <translation>点线</translation>
+    </message>
+    <message>
+        <source>Dash Dot</source>
+        <translation>点划线</translation>
+    </message>
+    <message>
+        <source>Dash Dot Dot</source>
+        <translation>双点划线</translation>
+    </message>
+    <message>
+        <source>Background Color</source>
+        <translation>背景颜色</translation>
+    </message>
+    <message>
+        <source>Anti-Aliasing</source>
+        <translation>抗锯齿</translation>
+    </message>
+    <message>
+        <source>Transparent Background</source>
+        <translation>透明背景</translation>
+    </message>
+    <message>
+        <source>Grid Lines</source>
+        <translation>网格线</translation>
+    </message>
+    <message>
+        <source>Grid Options</source>
+        <translation>网格选项</translation>
+    </message>
+    <message>
+        <source>Show Grid</source>
+        <translation>显示网格</translation>
+    </message>
+    <message>
+        <source>Show Sub Grid</source>
+        <translation>显示子网格</translation>
+    </message>
+    <message>
+        <source>Grid Color</source>
+        <translation>网格颜色</translation>
+    </message>
+    <message>
+        <source>Grid Line Style</source>
+        <translation>网格线样式</translation>
+    </message>
+    <message>
+        <source>Reference Lines</source>
+        <translation>参考线</translation>
+    </message>
+    <message>
+        <source>Add Horizontal Lines</source>
+        <translation>添加水平线</translation>
+    </message>
+    <message>
+        <source>Y Positions (comma-separated)</source>
+        <translation>Y 位置（逗号分隔）</translation>
+    </message>
+    <message>
+        <source>e.g., 0, 0.5, 1.0</source>
+        <translation>例如：0, 0.5, 1.0</translation>
+    </message>
+    <message>
+        <source>Add Vertical Lines</source>
+        <translation>添加垂直线</translation>
+    </message>
+    <message>
+        <source>X Positions (comma-separated)</source>
+        <translation>X 位置（逗号分隔）</translation>
+    </message>
+    <message>
+        <source>e.g., 0, 5, 10</source>
+        <translation>例如：0, 5, 10</translation>
+    </message>
+    <message>
+        <source>Reference Line Color</source>
+        <translation>参考线颜色</translation>
+    </message>
+    <message>
+        <source>Text Labels</source>
+        <translation>文字标签</translation>
+    </message>
+    <message>
+        <source>Font Family</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Axis Label Font Size</source>
+        <translation>坐标轴标签字号</translation>
+    </message>
+    <message>
+        <source>Tick Label Font Size</source>
+        <translation>刻度标签字号</translation>
+    </message>
+    <message>
+        <source>Text Color</source>
+        <translation>文字颜色</translation>
+    </message>
+    <message>
+        <source>Bold Font</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>Margins (pixels)</source>
+        <translation>边距（像素）</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Show Legend</source>
+        <translation>显示图例</translation>
+    </message>
+    <message>
+        <source>Show Axes</source>
+        <translation>显示坐标轴</translation>
+    </message>
+    <message>
+        <source>Show Tick Labels</source>
+        <translation>显示刻度标签</translation>
+    </message>
+    <message>
+        <source>Apply settings to preview</source>
+        <translation>将设置应用到预览</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+</context>
+<context>
+    <name>CustomizedStatisticsTableWidget</name>
+    <message>
+        <source>CustomizedStatisticsTableWidget</source>
+        <translation>自定义统计表</translation>
+    </message>
+    <message>
+        <source>Timesteps</source>
+        <translation>时间步</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>起始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>终止</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>步长</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Contains text</source>
+        <translation>包含文本</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>查找</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::CustomizedStatisticsTableWidget</name>
+    <message>
+        <source>Reaction</source>
+        <translation>反应</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>No Result</source>
+        <translation>无结果</translation>
+    </message>
+    <message>
+        <source>No %1 found in the table!</source>
+        <translation>表格中未找到 %1！</translation>
+    </message>
+    <message>
+        <source>Search Complete</source>
+        <translation>搜索完成</translation>
+    </message>
+    <message>
+        <source>Reached end of results, press Find again to restart.</source>
+        <translation>已到达结果末尾，再次点击查找将重新开始。</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>No data to save!</source>
+        <translation>没有可保存的数据！</translation>
+    </message>
+    <message>
+        <source>Save Statistics Table</source>
+        <translation>保存统计表</translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv);;All Files (*)</source>
+        <translation>CSV 文件 (*.csv);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Timesteps</source>
+        <translation>时间步</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>打印预览</translation>
+    </message>
+    <message>
+        <source>Statistics Table</source>
+        <translation>统计表</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>第 %1 列</translation>
+    </message>
+</context>
 </TS>

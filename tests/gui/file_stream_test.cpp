@@ -41,12 +41,18 @@ class FileStreamTest : public QObject {
   void escapeQuotesOnlyWhereNeeded_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("escaped");
-    QTest::newRow("letters") << "abc" << "abc";
-    QTest::newRow("delimiter") << "a,b" << "\"a,b\"";
-    QTest::newRow("quotes") << "\"hi\"" << "\"\"\"hi\"\"\"";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
-    QTest::newRow("blanks kept") << " a " << " a ";
+    QTest::newRow("letters") << "abc"
+                             << "abc";
+    QTest::newRow("delimiter") << "a,b"
+                               << "\"a,b\"";
+    QTest::newRow("quotes") << "\"hi\""
+                            << "\"\"\"hi\"\"\"";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("line break") << "a\nb"
+                                << "\"a\nb\"";
+    QTest::newRow("blanks kept") << " a "
+                                 << " a ";
   }
   void escapeQuotesOnlyWhereNeeded() {
     QFETCH(QString, field);
@@ -58,13 +64,20 @@ class FileStreamTest : public QObject {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("delimiter");
     QTest::addColumn<QStringList>("fields");
-    QTest::newRow("quoted delimiter") << "a,\"b,c\",d" << "," << QStringList{"a", "b,c", "d"};
-    QTest::newRow("doubled quote") << "\"x\"\"y\"" << "," << QStringList{"x\"y"};
-    QTest::newRow("empty field") << "a,,b" << "," << QStringList{"a", "", "b"};
-    QTest::newRow("trailing delimiter") << "a," << "," << QStringList{"a", ""};
-    QTest::newRow("empty line") << "" << "," << QStringList{""};
-    QTest::newRow("quote inside a field") << "ab\"c,d\"e" << "," << QStringList{"abc,de"};
-    QTest::newRow("two-character delimiter") << "a;b; c" << "; " << QStringList{"a;b", "c"};
+    QTest::newRow("quoted delimiter") << "a,\"b,c\",d"
+                                      << "," << QStringList{"a", "b,c", "d"};
+    QTest::newRow("doubled quote") << "\"x\"\"y\""
+                                   << "," << QStringList{"x\"y"};
+    QTest::newRow("empty field") << "a,,b"
+                                 << "," << QStringList{"a", "", "b"};
+    QTest::newRow("trailing delimiter") << "a,"
+                                        << "," << QStringList{"a", ""};
+    QTest::newRow("empty line") << ""
+                                << "," << QStringList{""};
+    QTest::newRow("quote inside a field") << "ab\"c,d\"e"
+                                          << "," << QStringList{"abc,de"};
+    QTest::newRow("two-character delimiter") << "a;b; c"
+                                             << "; " << QStringList{"a;b", "c"};
   }
   void splitHonoursQuotes() {
     QFETCH(QString, line);
@@ -84,7 +97,8 @@ class FileStreamTest : public QObject {
     QCOMPARE(gui_test::readFile(folder + "/t.csv"), QByteArray("\xEF\xBB\xBF\"a,b\",c\n\n"));
     {
       FileStream csv;
-      QVERIFY(csv.open(folder + "/t.csv", {QIODevice::Append | QIODevice::Text, QStringConverter::Utf8}).ok());
+      QVERIFY(
+          csv.open(folder + "/t.csv", {QIODevice::Append | QIODevice::Text, QStringConverter::Utf8}).ok());
       QVERIFY(csv.writeLine("d"));
     }
     QCOMPARE(gui_test::readFile(folder + "/t.csv"), QByteArray("\xEF\xBB\xBF\"a,b\",c\n\nd\n"));

@@ -16,10 +16,12 @@ class FormattersTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     QTest::newRow("success status") << QString::fromStdString(fmt::format("{}", GuiStatus())) << "[true]";
-    QTest::newRow("failed status") << QString::fromStdString(fmt::format("{}", gui::internal::failure("no space")))
+    QTest::newRow("failed status") << QString::fromStdString(
+                                          fmt::format("{}", gui::internal::failure("no space")))
                                    << "[false] no space";
-    QTest::newRow("status or value")
-        << QString::fromStdString(fmt::format("{}", StatusOrString(QString::fromUtf8("2.1.6 ✓")))) << "2.1.6 ✓";
+    QTest::newRow("status or value") << QString::fromStdString(
+                                            fmt::format("{}", StatusOrString(QString::fromUtf8("2.1.6 ✓"))))
+                                     << "2.1.6 ✓";
     QTest::newRow("status or failure")
         << QString::fromStdString(fmt::format("{}", StatusOrString(gui::internal::failure("not found"))))
         << "not found";
@@ -29,8 +31,8 @@ class FormattersTest : public QObject {
         << QString::fromStdString(fmt::format("{:>12}", analyzer::ProjectType::BondsReaxc)) << "  BondsReaxc";
     QTest::newRow("project type outside the table")
         << QString::fromStdString(fmt::format("[{}]", static_cast<analyzer::ProjectType>(7))) << "[]";
-    QTest::newRow("qt text with precision") << QString::fromStdString(fmt::format("{:.3}", QString("abcdef")))
-                                            << "abc";
+    QTest::newRow("qt text with precision")
+        << QString::fromStdString(fmt::format("{:.3}", QString("abcdef"))) << "abc";
   }
   void typesFormatAsTheirText() {
     QFETCH(QString, text);

@@ -81,7 +81,8 @@ class HistoriesTest : public QObject {
     gui_test::writeFile(historiesFile(home) + "/keep.txt", "kept");
     QString output;
     QCOMPARE(gui_test::runChild("childCannotStore", home, {}, &output), 0);
-    QVERIFY2(output.contains("Open project histories file `" + historiesFile(home) + "` failed"), qPrintable(output));
+    QVERIFY2(output.contains("Open project histories file `" + historiesFile(home) + "` failed"),
+             qPrintable(output));
     QCOMPARE(gui_test::readFile(historiesFile(home) + "/keep.txt"), QByteArray("kept"));
   }
 

@@ -50,7 +50,8 @@ class InstallerTest : public QObject {
     QVERIFY(Installer::getInstallers(gui_test::root(), "").isEmpty());
     QVERIFY(Installer::getInstallers(gui_test::root() + "/none", kLesk).isEmpty());
     QVERIFY(log.contains("warning|Empty filter to get installers"));
-    QVERIFY(log.contains("error|Failed: Directory `" + gui_test::root().toStdString() + "/none` not exists, return"));
+    QVERIFY(log.contains("error|Failed: Directory `" + gui_test::root().toStdString() +
+                         "/none` not exists, return"));
     const auto missing = Installer::updateLatestInstaller(gui_test::root() + "/none", kLesk);
     QCOMPARE(message(missing), "Latest installer directory " + gui_test::root() + "/none not exists");
   }
@@ -70,8 +71,9 @@ class InstallerTest : public QObject {
     gui_test::LogCapture log;
     result = Installer::updateLatestInstaller(folder, kLesk);
     QCOMPARE(result.value(), "2.1.10");
-    QVERIFY(log.contains("info|Latest installer '" + folder.toStdString() + "/NivarelLeskSetup-latest.exe' is identical to '" +
-                         folder.toStdString() + "/NivarelLeskSetup-2.1.10.exe', keeping existing"));
+    QVERIFY(log.contains("info|Latest installer '" + folder.toStdString() +
+                         "/NivarelLeskSetup-latest.exe' is identical to '" + folder.toStdString() +
+                         "/NivarelLeskSetup-2.1.10.exe', keeping existing"));
   }
 
   void aNameWithoutTheDashedVersionIsLeftAlone() {
@@ -89,7 +91,8 @@ class InstallerTest : public QObject {
     const auto result = Installer::updateLatestInstaller(folder, kLesk);
     QVERIFY(result.ok());
     QCOMPARE(result.value(), QString());
-    QCOMPARE(message(Installer::updateLatestInstaller(folder, "NivarelTovuSetup*.exe")), "No installers found in " + folder);
+    QCOMPARE(message(Installer::updateLatestInstaller(folder, "NivarelTovuSetup*.exe")),
+             "No installers found in " + folder);
   }
 
   // A folder standing at the latest name cannot be replaced: it is kept and nothing is copied.
@@ -99,7 +102,8 @@ class InstallerTest : public QObject {
     gui_test::writeFile(folder + "/NivarelLeskSetup-latest.exe/keep.txt", "kept");
     const auto result = Installer::updateLatestInstaller(folder, kLesk);
     QVERIFY(!result.ok());
-    QCOMPARE(message(result), "Failed to remove existing latest installer " + folder + "/NivarelLeskSetup-latest.exe");
+    QCOMPARE(message(result),
+             "Failed to remove existing latest installer " + folder + "/NivarelLeskSetup-latest.exe");
     QCOMPARE(gui_test::readFile(folder + "/NivarelLeskSetup-latest.exe/keep.txt"), QByteArray("kept"));
   }
 
@@ -144,6 +148,8 @@ class InstallerTest : public QObject {
     QCOMPARE(gui_test::runChild("childRunsOnDefaults", home, app, &output), 0);
     if (folder) {
       QCOMPARE(gui_test::readFile(ini + "/keep.txt"), QByteArray("kept"));
+      QVERIFY2(output.contains("Settings file `" + ini + "` is a folder; running on defaults"),
+               qPrintable(output));
     } else {
       QCOMPARE(gui_test::readFile(ini + ".bad"), QByteArray("[Installer\nLeskPath=/x\n"));
       QVERIFY2(output.contains("moved it to `" + ini + ".bad`"), qPrintable(output));
@@ -173,7 +179,8 @@ class InstallerTest : public QObject {
 
   void childFindsNoLesk() {
     GUI_TEST_CHILD_ONLY();
-    QCOMPARE(message(Settings<KestrovSettings>::instance().initialize()), "No valid latest lesk installer found");
+    QCOMPARE(message(Settings<KestrovSettings>::instance().initialize()),
+             "No valid latest lesk installer found");
   }
 
   void childRunsOnDefaults() {

@@ -34,9 +34,12 @@ class LocationTest : public QObject {
   void removeExtensionDropsTheLastSuffix_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("outline") << "/p/run.nvk" << "/p/run";
-    QTest::newRow("two suffixes") << "/p/a.tar.gz" << "/p/a.tar";
-    QTest::newRow("no suffix") << "/p/noext" << "/p/noext";
+    QTest::newRow("outline") << "/p/run.nvk"
+                             << "/p/run";
+    QTest::newRow("two suffixes") << "/p/a.tar.gz"
+                                  << "/p/a.tar";
+    QTest::newRow("no suffix") << "/p/noext"
+                               << "/p/noext";
     QTest::newRow("relative") << "r/x.csv" << QDir::currentPath() + "/r/x";
   }
   void removeExtensionDropsTheLastSuffix() {
@@ -51,8 +54,8 @@ class LocationTest : public QObject {
     const QString user = gui_test::root() + "/home/.local/share/Nivarel-Lesk";
     QCOMPARE(Location::USER_APP_PATH, user);
     QVERIFY(QFileInfo(user).isDir());
-    for (const char* name : {"getAppPath()", "getAppConfigsPath()", "getAppDataPath()", "getAppResourcesPath()",
-                             "getUserAppPath()", "getUserDocumentsPath()"}) {
+    for (const char* name : {"getAppPath()", "getAppConfigsPath()", "getAppDataPath()",
+                             "getAppResourcesPath()", "getUserAppPath()", "getUserDocumentsPath()"}) {
       QVERIFY2(log.contains(std::string("info|") + name + ": "), name);
     }
     QVERIFY(log.contains("info|getUserAppPath(): " + user.toStdString() + "\n"));
@@ -74,8 +77,8 @@ class LocationTest : public QObject {
     Location::APP_PATH = previousApp;
 
     QVERIFY(!made);
-    QVERIFY(logged.find("error|Failed: mkdirs `" + blocker.toStdString() + "/share/Nivarel-Lesk` failed, return") !=
-            std::string::npos);
+    QVERIFY(logged.find("error|Failed: mkdirs `" + blocker.toStdString() +
+                        "/share/Nivarel-Lesk` failed, return") != std::string::npos);
     QVERIFY(logged.find("info|getAppResourcesPath(): ") != std::string::npos);
     QVERIFY(logged.find("getUserDocumentsPath()") == std::string::npos);
   }

@@ -32,8 +32,8 @@ class QssTest : public QObject {
     QTest::newRow("blank before the colon") << "/* custom-plot-grid : #a1b2c3 */" << QColor();
     QTest::newRow("misspelt colour") << "/* custom-plot-grid: bluee */" << QColor();
     QTest::newRow("unclosed comment") << "/* custom-plot-grid: #a1b2c3" << QColor();
-    QTest::newRow("first comment counts") << "/* custom-plot-grid: red */ /* custom-plot-grid: blue */"
-                                          << QColor("red");
+    QTest::newRow("first comment counts")
+        << "/* custom-plot-grid: red */ /* custom-plot-grid: blue */" << QColor("red");
   }
   void paletteCommentsGiveColours() {
     QFETCH(QString, sheet);
@@ -70,10 +70,14 @@ class QssTest : public QObject {
   void shippedStylesCarryTheirPalettes() {
     for (QSS::Style style : {QSS::Style::Light, QSS::Style::Orange, QSS::Style::Dark, QSS::Style::Admin}) {
       const QColor colours[] = {
-          QSS::getBackgroundColor(style),         QSS::getPlotAxisColor(style),
-          QSS::getPlotLineColor(style),           QSS::getPlotGridColor(style),
-          QSS::getPlotReferenceLineColor(style),  QSS::getPlotTextColor(style),
-          QSS::getPlotLegendBackgroundColor(style), QSS::getPlotLegendBorderColor(style),
+          QSS::getBackgroundColor(style),
+          QSS::getPlotAxisColor(style),
+          QSS::getPlotLineColor(style),
+          QSS::getPlotGridColor(style),
+          QSS::getPlotReferenceLineColor(style),
+          QSS::getPlotTextColor(style),
+          QSS::getPlotLegendBackgroundColor(style),
+          QSS::getPlotLegendBorderColor(style),
           QSS::getPlotLegendTextColor(style),
       };
       for (const QColor& colour : colours) QVERIFY(colour.isValid());

@@ -32,8 +32,8 @@ void registerAtoms() {
   for (std::uint32_t id = 21; id <= 40; ++id) container.insert(2, id, hydrogen);
 }
 
-std::unique_ptr<analyzer::Mol> molecule(std::uint32_t id, const std::string& formula, const std::vector<AtomAt>& at,
-                                        bool positions = true) {
+std::unique_ptr<analyzer::Mol> molecule(std::uint32_t id, const std::string& formula,
+                                        const std::vector<AtomAt>& at, bool positions = true) {
   auto mol = std::make_unique<analyzer::Mol>(id, formula);
   for (const AtomAt& a : at) {
     auto atom = positions ? std::make_shared<analyzer::Atom>(a.id, analyzer::Point3D{a.x, a.y, a.z})
@@ -163,7 +163,8 @@ class RenderDataTest : public QObject {
     const MoleculeOpenglRenderData data(std::vector<const analyzer::Mol*>{placed.get(), unplaced.get()});
     QVERIFY(data.atomSpheres.isEmpty());
     QCOMPARE(data.message, std::string("atom 21 has no 3D position for molecule=H"));
-    QVERIFY(log.contains("warning|Skip multi-molecule 3DRenderData: atom 21 has no 3D position for molecule=H"));
+    QVERIFY(
+        log.contains("warning|Skip multi-molecule 3DRenderData: atom 21 has no 3D position for molecule=H"));
   }
 
   void spheresAreGroupedByElementWithinBoundsFromTheOrigin() {
@@ -227,6 +228,24 @@ class RenderDataTest : public QObject {
     QCOMPARE(instances(data), 1);
     QVERIFY(log.contains("Bond has zero length between atom 1 and 2"));
     QVERIFY(log.contains("Skip bond without atoms or positions between atom 3 and 0"));
+  }
+
+  void reactionBondsAreMarkedBrokenAndFormed() {
+    auto reactant = molecule(1, "C3", {{1, 0, 0, 0}, {2, 1.5, 0, 0}, {3, 3, 0, 0}});
+    bond(*reactant, 1, 2, 1);
+    bond(*reactant, 2, 3, 1);
+    auto product = molecule(2, "C3", {{1, 0, 0, 0}, {2, 1.5, 0, 0}, {3, 0, 1.5, 0}});
+    bond(*product, 1, 2, 1);
+    bond(*product, 1, 3, 1);
+    analyzer::Reaction reaction(1);
+    reaction.addReactant(reactant.get()).addProduct(product.get());
+    const ReactionOpenglRenderData data(&reaction);
+    using atoms::BondState;
+    QCOMPARE(data.reactants.cylinderStates,
+             (std::vector<BondState>{BondState::Unchanged, BondState::Broken}));
+    QCOMPARE(data.products.cylinderStates, (std::vector<BondState>{BondState::Unchanged, BondState::Formed}));
+    QCOMPARE(instances(data.reactants), 2);
+    QCOMPARE(data.products.atomSpheres.at(0).instances.size(), 3u);
   }
 
   void theCellBoxIsOneCube() {

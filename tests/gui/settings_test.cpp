@@ -40,21 +40,26 @@ class SettingsTest : public QObject {
     QVERIFY(AnalyzerSettings().dumpReadableResults);
     settings.enableDumpReadableResults(false);
     QVERIFY(!AnalyzerSettings().dumpReadableResults);
-    QVERIFY(gui_test::readFile(settingsFile(gui_test::root() + "/home")).contains("DumpReadableResults=false"));
+    QVERIFY(
+        gui_test::readFile(settingsFile(gui_test::root() + "/home")).contains("DumpReadableResults=false"));
   }
 
   void storedNamesReadBackExactly_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("expected");
-    QTest::newRow("style Dark") << "Window/Style" << "Dark" << int(QSS::Style::Dark);
-    QTest::newRow("style dark") << "Window/Style" << "dark" << int(QSS::Style::Light);
-    QTest::newRow("style with blank") << "Window/Style" << "Dark " << int(QSS::Style::Light);
-    QTest::newRow("style Admin") << "Window/Style" << "Admin" << int(QSS::Style::Admin);
-    QTest::newRow("direction TopToBottom") << "ChemTrace/LayoutDirection" << "TopToBottom"
-                                           << int(TraceDirection::TopToBottom);
-    QTest::newRow("direction topToBottom") << "ChemTrace/LayoutDirection" << "topToBottom"
-                                           << int(TraceDirection::LeftToRight);
+    QTest::newRow("style Dark") << "Window/Style"
+                                << "Dark" << int(QSS::Style::Dark);
+    QTest::newRow("style dark") << "Window/Style"
+                                << "dark" << int(QSS::Style::Light);
+    QTest::newRow("style with blank") << "Window/Style"
+                                      << "Dark " << int(QSS::Style::Light);
+    QTest::newRow("style Admin") << "Window/Style"
+                                 << "Admin" << int(QSS::Style::Admin);
+    QTest::newRow("direction TopToBottom") << "ChemTrace/LayoutDirection"
+                                           << "TopToBottom" << int(TraceDirection::TopToBottom);
+    QTest::newRow("direction topToBottom") << "ChemTrace/LayoutDirection"
+                                           << "topToBottom" << int(TraceDirection::LeftToRight);
   }
   void storedNamesReadBackExactly() {
     QFETCH(QString, key);
@@ -62,7 +67,8 @@ class SettingsTest : public QObject {
     QFETCH(int, expected);
     auto& settings = NivarelSettings::instance();
     settings.setValue(key, stored);
-    const int read = key == "Window/Style" ? int(settings.getStyle()) : int(settings.getChemTraceLayoutDirection());
+    const int read =
+        key == "Window/Style" ? int(settings.getStyle()) : int(settings.getChemTraceLayoutDirection());
     QCOMPARE(read, expected);
   }
 
@@ -113,8 +119,8 @@ class SettingsTest : public QObject {
     gui_test::writeFile(settingsFile(home), broken);
     QString output;
     QCOMPARE(gui_test::runChild("childRunsOnDefaults", home, {}, &output), 0);
-    QVERIFY2(output.contains("Failed: Load `" + settingsFile(home) + "` failed; moved it to `" + settingsFile(home) +
-                             ".bad` and running on defaults"),
+    QVERIFY2(output.contains("Failed: Load `" + settingsFile(home) + "` failed; moved it to `" +
+                             settingsFile(home) + ".bad` and running on defaults"),
              qPrintable(output));
     QCOMPARE(gui_test::readFile(settingsFile(home) + ".bad"), broken);
     QVERIFY(gui_test::readFile(settingsFile(home)).contains("EnableAtomValenceLimit=true"));

@@ -33,7 +33,8 @@ void prepareSpeciesProject(const QString& species, const QString& folder) {
   AnalyzerMutableFileContainer().setFilePath(analyzer::FileContainer::Species, species.toStdString());
   AnalyzerMutableFileContainer().setProjectPath((folder + "/cellulose.nvk").toStdString());
   std::uint32_t type = 1;
-  for (const char* symbol : {"C", "H", "O"}) AnalyzerMutableUserAtoms().try_emplace(type++, atoms::Atom(symbol));
+  for (const char* symbol : {"C", "H", "O"})
+    AnalyzerMutableUserAtoms().try_emplace(type++, atoms::Atom(symbol));
 }
 
 template <typename Table>
@@ -177,7 +178,8 @@ class TaskThreadsTest : public QObject {
     QSignalSpy reports(&process, &TaskProcessThread::updated);
     QVERIFY(runToCompletion(process));
     QCOMPARE(process.status().code(), AnalyzerError_t::NoExpectedProjectType);
-    QCOMPARE(process.status().message(), std::string_view("Processing does not support the project type BondsReaxc"));
+    QCOMPARE(process.status().message(),
+             std::string_view("Processing does not support the project type BondsReaxc"));
     QVERIFY(reports.isEmpty());
     (void)AnalyzerGlobalThreadPool()->waitAndDrop(100, analyzer::GlobalThreadPool::DropPosition::Front);
   }

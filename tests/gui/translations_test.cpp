@@ -15,6 +15,22 @@ using gui::internal::NivarelSettings;
 using gui::internal::Translations;
 using Answerer = gui_test::BoxAnswerer;
 
+namespace {
+
+// Counts the language-change events it receives.
+class Listener : public QWidget {
+ public:
+  int changes = 0;
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::LanguageChange) ++changes;
+    QWidget::changeEvent(event);
+  }
+};
+
+}  // namespace
+
 class TranslationsTest : public QObject {
   Q_OBJECT
 
@@ -38,6 +54,19 @@ class TranslationsTest : public QObject {
     QCOMPARE(int(Translations::instance().currentLanguage()), language);
   }
 
+  void windowsAreToldToRetranslate() {
+    gui_test::LogCapture log;
+    Translations::instance().installOn(nullptr);
+    QVERIFY(log.contains("error|Failed: Widget is null, cannot install translation, return"));
+    QVERIFY(Translations::instance().initialize(qApp));  // English: no translator to load
+    Listener window;
+    const int before = window.changes;
+    Translations::instance().installOn(&window);
+    QCOMPARE(window.changes, before + 1);
+    Translations::instance().retranslate();
+    QCOMPARE(window.changes, before + 2);
+  }
+
   void theCurrentLanguageAsksNothing() {
     QVERIFY(!Translations::instance().changeLanguage(Language::English, nullptr));
     QVERIFY(Answerer::instance().takeBoxes().empty());
@@ -54,9 +83,10 @@ class TranslationsTest : public QObject {
     const auto boxes = Answerer::instance().takeBoxes();
     QCOMPARE(boxes.size(), 1u);
     QCOMPARE(boxes[0].title, "Language Switch");
-    QCOMPARE(boxes[0].text,
-             "The language will be changed to Chinese.\n\nThe application will restart for the change to take "
-             "effect.\n\nDo you want to continue?");
+    QCOMPARE(
+        boxes[0].text,
+        "The language will be changed to Chinese.\n\nThe application will restart for the change to take "
+        "effect.\n\nDo you want to continue?");
     QCOMPARE(Translations::instance().currentLanguage(), Language::English);
     QThread::msleep(200);
     QVERIFY(!QFileInfo::exists(marker));
@@ -67,19 +97,22 @@ class TranslationsTest : public QObject {
     const QString home = gui_test::makeFolder("restart");
     QCOMPARE(gui_test::runChild("childRestarts", home, {}, nullptr, {"-maxwarnings", "500"}), 0);
     QCOMPARE(gui_test::readFile(home + "/arguments.txt"), QByteArray("childRestarts\n-maxwarnings\n500\n"));
-    QVERIFY(gui_test::readFile(home + "/.local/share/Nivarel-Lesk/configs/setting.ini").contains("Language=Chinese"));
+    QVERIFY(gui_test::readFile(home + "/.local/share/Nivarel-Lesk/configs/setting.ini")
+                .contains("Language=Chinese"));
   }
 
   void chineseIsInstalledAtStart() {
     const QString home = gui_test::makeFolder("chinese");
-    gui_test::writeFile(home + "/.local/share/Nivarel-Lesk/configs/setting.ini", "[Setting]\nLanguage=Chinese\n");
+    gui_test::writeFile(home + "/.local/share/Nivarel-Lesk/configs/setting.ini",
+                        "[Setting]\nLanguage=Chinese\n");
     QCOMPARE(gui_test::runChild("childAsksInChinese", home), 0);
   }
 
   void chineseWithoutItsFileFailsTheStart() {
     const QString home = gui_test::makeFolder("no-file");
     const QString app = gui_test::makeFolder("no-file-app");
-    gui_test::writeFile(home + "/.local/share/Nivarel-Lesk/configs/setting.ini", "[Setting]\nLanguage=Chinese\n");
+    gui_test::writeFile(home + "/.local/share/Nivarel-Lesk/configs/setting.ini",
+                        "[Setting]\nLanguage=Chinese\n");
     QString output;
     QCOMPARE(gui_test::runChild("childCannotLoadChinese", home, app, &output), 0);
     QVERIFY2(output.contains("Failed: Failed to load Nivarel Chinese translations from " + app +

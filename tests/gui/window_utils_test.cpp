@@ -23,8 +23,9 @@ int runOnScreens(const QString& testFunction, const QString& screensJson) {
 }
 
 QString screen(int width, int height) {
-  return QString("{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
-                 "\"logicalBaseDpi\": 96, \"dpr\": 1}")
+  return QString(
+             "{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
+             "\"logicalBaseDpi\": 96, \"dpr\": 1}")
       .arg(width)
       .arg(height);
 }
@@ -55,7 +56,8 @@ class WindowUtilsTest : public QObject {
     auto* b = new QLabel("b");
     auto* c = new QLabel("c");
     a->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    QBoxLayout* layout = gui::internal::createHorizontalSplitterBoxLayout({a, b, c}, {1, 2}, {QSizePolicy::Expanding});
+    QBoxLayout* layout =
+        gui::internal::createHorizontalSplitterBoxLayout({a, b, c}, {1, 2}, {QSizePolicy::Expanding});
     host.setLayout(layout);
     QCOMPARE(layout->contentsMargins(), QMargins(0, 0, 0, 0));
     QCOMPARE(layout->spacing(), 0);
@@ -83,7 +85,8 @@ class WindowUtilsTest : public QObject {
     QCOMPARE(b->sizePolicy().verticalStretch(), 2);
     QCOMPARE(c->sizePolicy().verticalStretch(), 0);
     const QList<int> sizes = splitter->sizes();  // 100 and 200, scaled to the splitter's room
-    QVERIFY2(qAbs(sizes[1] - 2 * sizes[0]) <= 2, qPrintable(QString::number(sizes[0]) + " " + QString::number(sizes[1])));
+    QVERIFY2(qAbs(sizes[1] - 2 * sizes[0]) <= 2,
+             qPrintable(QString::number(sizes[0]) + " " + QString::number(sizes[1])));
   }
 
   void sizingOnAScreenOf1366By768() { QCOMPARE(runOnScreens("childSizes1366", screen(1366, 768)), 0); }
@@ -122,7 +125,8 @@ class WindowUtilsTest : public QObject {
     QCOMPARE(gui::internal::getDesktopSize(0.5f, 0.5f), QSize());
     QCOMPARE(widget.size(), QSize(300, 200));
     QCOMPARE(widget.pos(), QPoint(7, 9));
-    QVERIFY(log.contains("warning|No screen to size a window for (resizeWidgetAndMoveToCenter); left unchanged"));
+    QVERIFY(
+        log.contains("warning|No screen to size a window for (resizeWidgetAndMoveToCenter); left unchanged"));
   }
 };
 

@@ -51,10 +51,8 @@ class GUI_EXPORT QSS {
 template <>
 struct EnumIOTraits<gui::internal::QSS::Style> {
   static constexpr EnumStringEntry<gui::internal::QSS::Style> ENTRIES[] = {
-      {gui::internal::QSS::Style::Light, "Light"},
-      {gui::internal::QSS::Style::Orange, "Orange"},
-      {gui::internal::QSS::Style::Dark, "Dark"},
-      {gui::internal::QSS::Style::Admin, "Admin"},
+      {gui::internal::QSS::Style::Light, "Light"}, {gui::internal::QSS::Style::Orange, "Orange"},
+      {gui::internal::QSS::Style::Dark, "Dark"},   {gui::internal::QSS::Style::Admin, "Admin"},
       {gui::internal::QSS::Style{}, ""},
   };
 };

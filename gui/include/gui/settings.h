@@ -36,7 +36,8 @@ class Settings : public QSettings {
   const GuiStatus& loadStatus() const { return loadStatus_; }
 
  protected:
-  explicit Settings(const QString& path) : QSettings(prepareSettingsFile(path, pending()), QSettings::IniFormat) {
+  explicit Settings(const QString& path)
+      : QSettings(prepareSettingsFile(path, pending()), QSettings::IniFormat) {
     loadStatus_ = std::move(pending());
   }
 

@@ -113,7 +113,8 @@ class GUI_EXPORT TaskExtractParamQeqFileThread : public TaskThread {
   Q_OBJECT
 
  public:
-  TaskExtractParamQeqFileThread(analyzer::ExtractParamQeqArgs* args, analyzer::ExtractParamQeqContents* contents);
+  TaskExtractParamQeqFileThread(analyzer::ExtractParamQeqArgs* args,
+                                analyzer::ExtractParamQeqContents* contents);
   ~TaskExtractParamQeqFileThread() override;
 
  protected:

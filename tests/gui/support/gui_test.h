@@ -87,11 +87,11 @@ void startApplication();
 
 }  // namespace gui_test
 
-#define NIVAREL_GUI_TEST_MAIN(TestClass)         \
-  int main(int argc, char** argv) {              \
-    gui_test::prepareEnvironment(argc, argv);    \
-    QApplication app(argc, argv);                \
-    gui_test::startApplication();                \
-    TestClass test;                              \
-    return QTest::qExec(&test, argc, argv);      \
+#define NIVAREL_GUI_TEST_MAIN(TestClass)      \
+  int main(int argc, char** argv) {           \
+    gui_test::prepareEnvironment(argc, argv); \
+    QApplication app(argc, argv);             \
+    gui_test::startApplication();             \
+    TestClass test;                           \
+    return QTest::qExec(&test, argc, argv);   \
   }

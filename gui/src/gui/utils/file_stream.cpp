@@ -33,9 +33,10 @@ QString twinPath(const QString& path) {
 
 bool askOverwrite(const QString& path) {
   const QString native = QDir::toNativeSeparators(path);
-  const QString question = QFileInfo(path).isDir()
-                               ? QObject::tr("Folder %1 already exists, do you want to replace it?").arg(native)
-                               : QObject::tr("File %1 already exists, do you want to overwrite it?").arg(native);
+  const QString question =
+      QFileInfo(path).isDir()
+          ? QObject::tr("Folder %1 already exists, do you want to replace it?").arg(native)
+          : QObject::tr("File %1 already exists, do you want to overwrite it?").arg(native);
   return QMessageBox::question(nullptr, QObject::tr("Confirm Overwrite"), question,
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) == QMessageBox::Yes;
 }
@@ -53,7 +54,8 @@ namespace {
 bool removeOne(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists() && !info.isSymLink()) return true;
-  const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+  const bool removed =
+      info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
   if (removed) return true;
   const QString title = QObject::tr("Removal Error");
   const QString message = QObject::tr("Failed to remove %1").arg(path);
@@ -162,7 +164,8 @@ bool FileStream::writeRow(const QStringList& fields, const std::optional<QString
   }
   stream_ << "\n";
   if (stream_.status() != QTextStream::Ok) {
-    LOG_ERROR("Failed: {}, return", fmt::format("Failed to write delimited line to file {}", file_.fileName()));
+    LOG_ERROR("Failed: {}, return",
+              fmt::format("Failed to write delimited line to file {}", file_.fileName()));
     return false;
   }
   return true;
@@ -185,7 +188,9 @@ void FileStream::close() {
   if (file_.isOpen()) file_.close();
 }
 
-QString FileStream::defaultDelimiter() const { return delimiterForFormat(detectFileFormat(file_.fileName())); }
+QString FileStream::defaultDelimiter() const {
+  return delimiterForFormat(detectFileFormat(file_.fileName()));
+}
 
 QString FileStream::escapeDelimitedValue(QString field, const QString& delimiter) {
   field.replace(QLatin1Char('"'), QStringLiteral("\"\""));

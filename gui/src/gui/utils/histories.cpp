@@ -29,7 +29,9 @@ Histories::Histories()
   removeInvalidAndSave(true);
 }
 
-bool Histories::isValidProjectPath(const QString& projectPath) const { return QFileInfo(projectPath).isFile(); }
+bool Histories::isValidProjectPath(const QString& projectPath) const {
+  return QFileInfo(projectPath).isFile();
+}
 
 void Histories::removeInvalidAndSave(bool dropInvalid) {
   projects_.removeDuplicates();

@@ -89,7 +89,8 @@ QStringList Installer::getInstallers(const QString& folder, const QString& filte
 }
 
 StatusOrString Installer::updateLatestInstaller(const QString& folder, const QString& filter) {
-  if (!QDir(folder).exists()) return failure(QObject::tr("Latest installer directory %1 not exists").arg(folder));
+  if (!QDir(folder).exists())
+    return failure(QObject::tr("Latest installer directory %1 not exists").arg(folder));
   const QStringList installers = getInstallers(folder, filter);
   if (installers.isEmpty()) return failure(QObject::tr("No installers found in %1").arg(folder));
 

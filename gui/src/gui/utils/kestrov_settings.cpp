@@ -34,18 +34,21 @@ void KestrovSettings::store(const QString& key, const QVariant& value) {
 
 GuiStatus KestrovSettings::setLanguage(Language language) {
   const std::string_view name = EnumIO<Language>::str(language);
-  store(QStringLiteral("Setting/Language"), QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  store(QStringLiteral("Setting/Language"),
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   return {};
 }
 
 GuiStatus KestrovSettings::setLeskInstallersPath(const QString& folder) {
-  if (!QFileInfo(folder).isDir()) return failure(QObject::tr("Lesk installer directory %1 not found").arg(folder));
+  if (!QFileInfo(folder).isDir())
+    return failure(QObject::tr("Lesk installer directory %1 not found").arg(folder));
   store(QStringLiteral("Installer/LeskPath"), folder);
   return {};
 }
 
 GuiStatus KestrovSettings::setTovuInstallersPath(const QString& folder) {
-  if (!QFileInfo(folder).isDir()) return failure(QObject::tr("Tovu installer directory %1 not found").arg(folder));
+  if (!QFileInfo(folder).isDir())
+    return failure(QObject::tr("Tovu installer directory %1 not found").arg(folder));
   store(QStringLiteral("Installer/TovuPath"), folder);
   return {};
 }
@@ -75,21 +78,25 @@ GuiStatus KestrovSettings::setTovuLatestVersion(const QString& version) {
 GuiStatus KestrovSettings::initialize() {
   const QString leskFolder =
       QDir::cleanPath(value(QStringLiteral("Installer/LeskPath"), defaultInstallersPath()).toString());
-  StatusOrString latestLeskVersion = Installer::updateLatestInstaller(leskFolder, installerFilter("NivarelLeskSetup"));
+  StatusOrString latestLeskVersion =
+      Installer::updateLatestInstaller(leskFolder, installerFilter("NivarelLeskSetup"));
   if (!latestLeskVersion.ok()) {
     LOG_ERROR("Check failed, return {}", "latestLeskVersion");
     return latestLeskVersion.status();
   }
-  if (latestLeskVersion.value().isEmpty()) return failure(QObject::tr("No valid latest lesk installer found"));
+  if (latestLeskVersion.value().isEmpty())
+    return failure(QObject::tr("No valid latest lesk installer found"));
 
   const QString tovuFolder =
       QDir::cleanPath(value(QStringLiteral("Installer/TovuPath"), defaultInstallersPath()).toString());
-  StatusOrString latestTovuVersion = Installer::updateLatestInstaller(tovuFolder, installerFilter("NivarelTovuSetup"));
+  StatusOrString latestTovuVersion =
+      Installer::updateLatestInstaller(tovuFolder, installerFilter("NivarelTovuSetup"));
   if (!latestTovuVersion.ok()) {
     LOG_ERROR("Check failed, return {}", "latestTovuVersion");
     return latestTovuVersion.status();
   }
-  if (latestTovuVersion.value().isEmpty()) return failure(QObject::tr("No valid latest tovu installer found"));
+  if (latestTovuVersion.value().isEmpty())
+    return failure(QObject::tr("No valid latest tovu installer found"));
 
   if (!value(QStringLiteral("Installer/AutoUpdateLatestVersion"), false).toBool()) return {};
   if (GuiStatus status = setLeskLatestVersion(latestLeskVersion.value()); !status.ok()) {

@@ -13,7 +13,8 @@ namespace gui::internal {
 
 namespace {
 QString userAppPath() {
-  return Location::buildPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), "Nivarel-Lesk");
+  return Location::buildPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                             "Nivarel-Lesk");
 }
 }  // namespace
 
@@ -30,12 +31,9 @@ bool Location::initialize() {
   USER_DOCUMENTS_PATH = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
   const std::pair<const char*, QString> folders[] = {
-      {"getAppPath()", getAppPath()},
-      {"getAppConfigsPath()", getAppConfigsPath()},
-      {"getAppDataPath()", getAppDataPath()},
-      {"getAppResourcesPath()", getAppResourcesPath()},
-      {"getUserAppPath()", getUserAppPath()},
-      {"getUserDocumentsPath()", getUserDocumentsPath()},
+      {"getAppPath()", getAppPath()},         {"getAppConfigsPath()", getAppConfigsPath()},
+      {"getAppDataPath()", getAppDataPath()}, {"getAppResourcesPath()", getAppResourcesPath()},
+      {"getUserAppPath()", getUserAppPath()}, {"getUserDocumentsPath()", getUserDocumentsPath()},
   };
   for (const auto& [name, folder] : folders) {
     QDir dir(folder);

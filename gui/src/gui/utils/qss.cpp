@@ -30,9 +30,15 @@ enum PaletteSlot {
 };
 
 constexpr const char* kTokens[SlotCount] = {
-    "custom-plot-background",        "custom-plot-axis",          "custom-plot-line",
-    "custom-plot-grid",              "custom-plot-reference",     "custom-plot-text",
-    "custom-plot-legend-background", "custom-plot-legend-border", "custom-plot-legend-text",
+    "custom-plot-background",
+    "custom-plot-axis",
+    "custom-plot-line",
+    "custom-plot-grid",
+    "custom-plot-reference",
+    "custom-plot-text",
+    "custom-plot-legend-background",
+    "custom-plot-legend-border",
+    "custom-plot-legend-text",
 };
 
 using PlotPalette = std::array<QColor, SlotCount>;
@@ -71,10 +77,18 @@ const PlotPalette& palette(QSS::Style style) {
 QString QSS::getStylePath(Style style) {
   const char* file = nullptr;
   switch (style) {
-    case Style::Light: file = "light.qss"; break;
-    case Style::Orange: file = "orange.qss"; break;
-    case Style::Dark: file = "dark.qss"; break;
-    case Style::Admin: file = "kestrov.qss"; break;
+    case Style::Light:
+      file = "light.qss";
+      break;
+    case Style::Orange:
+      file = "orange.qss";
+      break;
+    case Style::Dark:
+      file = "dark.qss";
+      break;
+    case Style::Admin:
+      file = "kestrov.qss";
+      break;
   }
   if (!file) return {};
   return Location::buildPath(Location::buildPath(Location::getAppResourcesPath(), "styles"), file);

@@ -35,7 +35,8 @@ QString prepareSettingsFile(const QString& path, GuiStatus& status) {
   const QString aside = path + QStringLiteral(".bad");
   QFile::remove(aside);
   if (QFile::rename(path, aside)) {
-    status = failure(QStringLiteral("Load `%1` failed; moved it to `%2` and running on defaults").arg(path, aside));
+    status = failure(
+        QStringLiteral("Load `%1` failed; moved it to `%2` and running on defaults").arg(path, aside));
   } else {
     status = failure(QStringLiteral("Load `%1` failed; running on defaults").arg(path));
   }
@@ -67,7 +68,9 @@ void NivarelSettings::enable3DComputationWithoutTrajectory(bool on) {
   store(QStringLiteral("Setting/Enable3DComputationWithoutTrajectory"), on);
 }
 
-void NivarelSettings::enableAtomValenceLimit(bool on) { store(QStringLiteral("Setting/EnableAtomValenceLimit"), on); }
+void NivarelSettings::enableAtomValenceLimit(bool on) {
+  store(QStringLiteral("Setting/EnableAtomValenceLimit"), on);
+}
 
 void NivarelSettings::setStyle(QSS::Style style) {
   store(QStringLiteral("Window/Style"), fromView(EnumIO<QSS::Style>::str(style)));
@@ -75,7 +78,8 @@ void NivarelSettings::setStyle(QSS::Style style) {
 }
 
 QSS::Style NivarelSettings::getStyle(const QString& name) const {
-  const QString text = name.isEmpty() ? value(QStringLiteral("Window/Style"), QStringLiteral("Light")).toString() : name;
+  const QString text =
+      name.isEmpty() ? value(QStringLiteral("Window/Style"), QStringLiteral("Light")).toString() : name;
   return EnumIO<QSS::Style>::tryFrom(text.toStdString()).value_or(QSS::Style::Light);
 }
 

@@ -20,8 +20,9 @@ Translations& Translations::instance() {
 }
 
 Language Translations::currentLanguage() const {
-  const QString name =
-      NivarelSettings::instance().value(QStringLiteral("Setting/Language"), QStringLiteral("English")).toString();
+  const QString name = NivarelSettings::instance()
+                           .value(QStringLiteral("Setting/Language"), QStringLiteral("English"))
+                           .toString();
   return EnumIO<Language>::tryFrom(name.toStdString()).value_or(Language::English);
 }
 
@@ -36,8 +37,8 @@ bool Translations::initialize(QApplication* app) {
 
   const QString folder = Location::buildPath(Location::getAppResourcesPath(), "translations");
   if (!translator_->load(APP_CHINESE_TRANSLATION_FILE, folder)) {
-    LOG_ERROR("Failed: {}, return",
-              fmt::format("Failed to load Nivarel Chinese translations from {}/{}", folder, APP_CHINESE_TRANSLATION_FILE));
+    LOG_ERROR("Failed: {}, return", fmt::format("Failed to load Nivarel Chinese translations from {}/{}",
+                                                folder, APP_CHINESE_TRANSLATION_FILE));
     return false;
   }
   QCoreApplication::installTranslator(translator_);
@@ -50,8 +51,9 @@ bool Translations::changeLanguage(Language language, QWidget* parent) {
   const QString name = QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
   const auto answer = QMessageBox::question(
       parent, QObject::tr("Language Switch"),
-      QObject::tr("The language will be changed to %1.\n\nThe application will restart for the change to take "
-                  "effect.\n\nDo you want to continue?")
+      QObject::tr(
+          "The language will be changed to %1.\n\nThe application will restart for the change to take "
+          "effect.\n\nDo you want to continue?")
           .arg(name),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
   if (answer != QMessageBox::Yes) return false;

@@ -33,8 +33,8 @@ QSize scaled(const QSize& size, float widthRatio, float heightRatio) {
                static_cast<int>(static_cast<float>(size.height()) * heightRatio));
 }
 
-QBoxLayout* splitterBoxLayout(Qt::Orientation orientation, const QList<QWidget*>& widgets, const QList<int>& stretches,
-                              const QList<QSizePolicy::Policy>& policies) {
+QBoxLayout* splitterBoxLayout(Qt::Orientation orientation, const QList<QWidget*>& widgets,
+                              const QList<int>& stretches, const QList<QSizePolicy::Policy>& policies) {
   auto* splitter = new QSplitter(orientation);
   for (qsizetype i = 0; i < widgets.size(); ++i) {
     QWidget* widget = widgets[i];
@@ -47,7 +47,8 @@ QBoxLayout* splitterBoxLayout(Qt::Orientation orientation, const QList<QWidget*>
     }
   }
   splitter->setOpaqueResize(true);
-  auto* layout = new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  auto* layout =
+      new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(splitter, 0);

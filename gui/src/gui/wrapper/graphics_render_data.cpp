@@ -18,7 +18,8 @@ constexpr double kGap = 1.6;
 // Computes the 2D positions and checks that every atom got one; false (logged) otherwise.
 bool ready2D(const analyzer::Mol* mol) {
   if (!mol->compute2DPositions().ok()) {
-    LOG_ERROR("Failed: {}, return", fmt::format("Failed to compute 2D positions for molecule={}", mol->formula()));
+    LOG_ERROR("Failed: {}, return",
+              fmt::format("Failed to compute 2D positions for molecule={}", mol->formula()));
     return false;
   }
   for (const auto& atom : mol->atoms) {
@@ -60,7 +61,8 @@ void MoleculeGraphicsRenderData::buildBonds(const analyzer::Mol* mol) {
   for (const auto& bond : mol->bonds) bonds.push_back({bond.get(), bond->atom1, bond->atom2});
 }
 
-ReactionGraphicsRenderData::ReactionGraphicsRenderData(const analyzer::Reaction* reaction) : reaction(reaction) {
+ReactionGraphicsRenderData::ReactionGraphicsRenderData(const analyzer::Reaction* reaction)
+    : reaction(reaction) {
   for (const auto* side : {&reaction->reactants, &reaction->products}) {
     for (const analyzer::Mol* mol : *side) {
       if (!ready2D(mol)) return;
@@ -72,7 +74,8 @@ ReactionGraphicsRenderData::ReactionGraphicsRenderData(const analyzer::Reaction*
     clear();
     return;
   }
-  symbols.push_back({SymbolGraphicsRenderData::Arrow, cursorX_ + 0.72, baselineY_, cursorX_ + 0.72 + 1.68, baselineY_});
+  symbols.push_back(
+      {SymbolGraphicsRenderData::Arrow, cursorX_ + 0.72, baselineY_, cursorX_ + 0.72 + 1.68, baselineY_});
   cursorX_ = symbols.back().x2 + 0.72;
   placeSide(sorted(reaction->products));
 

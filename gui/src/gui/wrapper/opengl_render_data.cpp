@@ -39,14 +39,16 @@ bool ensureMolecule3DReady(const analyzer::Mol* mol, std::string& message) {
   if (!hasTrajectory()) {
     const analyzer::Status status = mol->compute3DPositions();
     if (!status.ok()) {
-      message = status.message().empty() ? "compute3DPositions failed for molecule=" + std::string(mol->formula())
-                                         : std::string(status.message());
+      message = status.message().empty()
+                    ? "compute3DPositions failed for molecule=" + std::string(mol->formula())
+                    : std::string(status.message());
       return false;
     }
   }
   for (const auto& atom : mol->atoms) {
     if (!atom->position) {
-      message = "atom " + std::to_string(atom->id) + " has no 3D position for molecule=" + std::string(mol->formula());
+      message = "atom " + std::to_string(atom->id) +
+                " has no 3D position for molecule=" + std::string(mol->formula());
       return false;
     }
   }
@@ -155,7 +157,8 @@ void MoleculeOpenglRenderData::buildBondsInternal(const Bonds& bonds, atoms::Bon
     const QVector3D dir = d / length;
     const QVector3D up = std::abs(dir.y()) < 0.9f ? QVector3D(0, 1, 0) : QVector3D(1, 0, 0);
     QVector3D a = QVector3D::crossProduct(dir, up);
-    if (a.lengthSquared() < std::numeric_limits<float>::epsilon()) a = QVector3D::crossProduct(dir, QVector3D(0, 0, 1));
+    if (a.lengthSquared() < std::numeric_limits<float>::epsilon())
+      a = QVector3D::crossProduct(dir, QVector3D(0, 0, 1));
     a = a.normalized();
     const QVector3D b = QVector3D::crossProduct(dir, a).normalized();
 
@@ -164,8 +167,9 @@ void MoleculeOpenglRenderData::buildBondsInternal(const Bonds& bonds, atoms::Bon
     const float r1 = bond->atom1->element ? bond->atom1->element->radius : 0.0f;
     const float r2 = bond->atom2->element ? bond->atom2->element->radius : 0.0f;
     for (unsigned i = 0; i < n; ++i) {
-      const QVector3D v =
-          n == 1 ? QVector3D() : offset * (std::cos(static_cast<float>(i) * step) * a + std::sin(static_cast<float>(i) * step) * b);
+      const QVector3D v = n == 1 ? QVector3D()
+                                 : offset * (std::cos(static_cast<float>(i) * step) * a +
+                                             std::sin(static_cast<float>(i) * step) * b);
       const float w = v.length();
       auto inset = [&](float r) {
         const float s = r * r - (w - group.config.radius) * (w - group.config.radius);
@@ -208,7 +212,9 @@ MoleculeOpenglRenderData::MoleculeOpenglRenderData(const std::vector<const analy
 void MoleculeOpenglRenderData::buildAtoms(const analyzer::Mol* mol) {
   buildAtomsInternal(std::unordered_set<const analyzer::Mol*>{mol});
 }
-void MoleculeOpenglRenderData::buildAtoms(const std::vector<const analyzer::Mol*>& mols) { buildAtomsInternal(mols); }
+void MoleculeOpenglRenderData::buildAtoms(const std::vector<const analyzer::Mol*>& mols) {
+  buildAtomsInternal(mols);
+}
 void MoleculeOpenglRenderData::buildAtoms(const std::unordered_set<const analyzer::Mol*>& mols) {
   buildAtomsInternal(mols);
 }
@@ -259,7 +265,8 @@ CellBoxRenderData::CellBoxRenderData(const analyzer::CellBox* box) : box(box) {
   const double z0 = std::min(box->zlo, box->zhi), z1 = std::max(box->zlo, box->zhi);
   center = QVector3D(static_cast<float>((x0 + x1) * 0.5), static_cast<float>((y0 + y1) * 0.5),
                      static_cast<float>((z0 + z1) * 0.5));
-  extent = static_cast<float>(1.25 * std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0)));
+  extent = static_cast<float>(
+      1.25 * std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) + (z1 - z0) * (z1 - z0)));
 }
 
 }  // namespace gui::internal

@@ -1,0 +1,159 @@
+#include "gui/table/table_utils.h"
+
+#include <QAbstractTableModel>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <functional>
+
+#include "gui/file_stream.h"
+#include "gui/formatters.h"
+#include "gui/settings.h"
+#include "tellog/tellog.h"
+
+namespace gui::internal {
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("gui::internal::TableUtils", text); }
+
+void showCritical(const QString& title, const QString& text) {
+  LOG_ERROR("{}: {}", title, text);
+  QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
+}
+
+void reportWriteFailure(const QString& path) {
+  showCritical(tr("File Save Error"), tr("Failed to write to file %1").arg(path));
+}
+
+void reportSuccess(const QString& path) {
+  const QString title = tr("Congratulation");
+  const QString text = tr("Export succeed");
+  LOG_INFO("{}: {}", title, text);
+  QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+  openAfterExportIfWanted(path);
+}
+
+QStringList safeFields(QStringList fields) {
+  for (QString& field : fields) field = neutraliseFormula(field);
+  return fields;
+}
+
+void saveTableToFileImpl(const QString& path, const QString& delimiter, int rows, int columns, bool withRowHeader,
+                         const QString& rowHeaderTitle, const std::function<QString(int)>& columnHeader,
+                         const std::function<QString(int)>& rowHeader,
+                         const std::function<QString(int, int)>& cell) {
+  FileStream stream;
+  FileStreamOptions options;
+  options.openMode = QIODevice::WriteOnly | QIODevice::Text;
+  options.encoding = QStringConverter::Utf8;
+  const GuiStatus opened = stream.open(path, options);
+  if (!opened.ok()) {
+    showCritical(tr("Open File Error"), messageOf(opened));
+    return;
+  }
+  QStringList fields;
+  if (withRowHeader) fields.append(rowHeaderTitle);
+  for (int c = 0; c < columns; ++c) {
+    const QString header = columnHeader(c).trimmed();
+    fields.append(header.isEmpty() ? tr("Column %1").arg(c + 1) : header);
+  }
+  if (!stream.writeRow(safeFields(fields), delimiter)) {
+    reportWriteFailure(path);
+    stream.close();
+    return;
+  }
+  for (int r = 0; r < rows; ++r) {
+    fields.clear();
+    if (withRowHeader) fields.append(rowHeader(r));
+    for (int c = 0; c < columns; ++c) fields.append(cell(r, c));
+    if (!stream.writeRow(safeFields(fields), delimiter)) {
+      reportWriteFailure(path);
+      stream.close();
+      return;
+    }
+  }
+  const bool flushed = stream.flush();
+  stream.close();
+  if (!flushed) {
+    reportWriteFailure(path);
+    return;
+  }
+  reportSuccess(path);
+}
+
+}  // namespace
+
+QString neutraliseFormula(const QString& field) {
+  if (field.isEmpty()) return field;
+  const QChar first = field.front();
+  if (first != QLatin1Char('=') && first != QLatin1Char('+') && first != QLatin1Char('-') &&
+      first != QLatin1Char('@') && first != QLatin1Char('\t') && first != QLatin1Char('\r')) {
+    return field;
+  }
+  bool number = false;
+  field.toDouble(&number);
+  if (number) return field;
+  return QLatin1Char('\'') + field;
+}
+
+void saveTableModelToFile(QAbstractTableModel* model, const QString& path, const QString& delimiter,
+                          bool withRowHeader, const QString& rowHeaderTitle) {
+  if (model == nullptr) {
+    showCritical(tr("Export Error"), tr("Invalid table model"));
+    return;
+  }
+  saveTableToFileImpl(
+      path, delimiter, model->rowCount(), model->columnCount(), withRowHeader, rowHeaderTitle,
+      [model](int c) { return model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); },
+      [model](int r) { return model->headerData(r, Qt::Vertical, Qt::DisplayRole).toString(); },
+      [model](int r, int c) { return model->data(model->index(r, c), Qt::DisplayRole).toString(); });
+}
+
+void saveTableWidgetToFile(QTableWidget* table, const QString& path, const QString& delimiter, bool withRowHeader,
+                           const QString& rowHeaderTitle) {
+  if (table == nullptr) {
+    showCritical(tr("Export Error"), tr("Invalid table"));
+    return;
+  }
+  auto textOf = [](const QTableWidgetItem* item) { return item != nullptr ? item->text() : QString(); };
+  saveTableToFileImpl(
+      path, delimiter, table->rowCount(), table->columnCount(), withRowHeader, rowHeaderTitle,
+      [table, textOf](int c) { return textOf(table->horizontalHeaderItem(c)); },
+      [table, textOf](int r) { return textOf(table->verticalHeaderItem(r)); },
+      [table, textOf](int r, int c) { return textOf(table->item(r, c)); });
+}
+
+QCheckBox* createTableCellCheckBox(QTableWidget* table, int row, int column, const QString& text, bool checked,
+                                   Qt::Alignment alignment) {
+  auto* container = new QWidget();
+  auto* layout = new QHBoxLayout(container);
+  layout->setAlignment(alignment);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* box = new QCheckBox(text);
+  box->setChecked(checked);
+  layout->addWidget(box);
+  table->setCellWidget(row, column, container);
+  return box;
+}
+
+QCheckBox* getTableCheckBox(QTableWidget* table, int row, int column) {
+  QWidget* cell = table->cellWidget(row, column);
+  if (cell == nullptr) return nullptr;
+  return cell->findChild<QCheckBox*>();
+}
+
+void OpenDesktopFileOrFolderRunnable::run() { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+void openAfterExportIfWanted(const QString& path) {
+  if (NivarelSettings::instance().openExploreAfterExport()) {
+    QThreadPool::globalInstance()->start(new OpenDesktopFileOrFolderRunnable(path), 0);
+  }
+}
+
+}  // namespace gui::internal

@@ -1,0 +1,47 @@
+#pragma once
+// What every table of the GUI shares: CSV export of a model or of a
+// QTableWidget (with the outcome shown in a message box), check boxes in
+// QTableWidget cells, and opening an exported file on the desktop.
+
+#include <QCheckBox>
+#include <QRunnable>
+#include <QString>
+
+#include "gui/gui_export.h"
+
+class QAbstractTableModel;
+class QTableWidget;
+
+namespace gui::internal {
+
+// Writes the model as delimited text with a header line; with `withRowHeader`
+// each line starts with the row's header text, headed `rowHeaderTitle`.
+GUI_EXPORT void saveTableModelToFile(QAbstractTableModel* model, const QString& path, const QString& delimiter,
+                                     bool withRowHeader, const QString& rowHeaderTitle);
+GUI_EXPORT void saveTableWidgetToFile(QTableWidget* table, const QString& path, const QString& delimiter,
+                                      bool withRowHeader, const QString& rowHeaderTitle);
+
+// A field as a spreadsheet may safely read it: a text that it would run as a
+// formula (starting with =, +, -, @, tab or CR and not a number) gets a leading '.
+GUI_EXPORT QString neutraliseFormula(const QString& field);
+
+// A check box centred in its own cell widget at (row, column).
+GUI_EXPORT QCheckBox* createTableCellCheckBox(QTableWidget* table, int row, int column, const QString& text,
+                                              bool checked, Qt::Alignment alignment);
+// The check box inside the cell widget at (row, column); null when there is none.
+GUI_EXPORT QCheckBox* getTableCheckBox(QTableWidget* table, int row, int column);
+
+// Opens a file or folder with the desktop's default application; run it on the global thread pool.
+class GUI_EXPORT OpenDesktopFileOrFolderRunnable : public QRunnable {
+ public:
+  explicit OpenDesktopFileOrFolderRunnable(const QString& path) : path(path) {}
+  void run() override;
+
+ private:
+  QString path;
+};
+
+// Starts the runnable for `path` when the user asked to open exported files.
+GUI_EXPORT void openAfterExportIfWanted(const QString& path);
+
+}  // namespace gui::internal

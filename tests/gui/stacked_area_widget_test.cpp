@@ -1,0 +1,284 @@
+// The result area through a real run of the engine on a species file: the
+// live count, the five project pages, export of every table as CSV read back
+// against the engine's tables, reset, and the number plot of a reopened project.
+
+#include <QCompleter>
+#include <QFileInfo>
+#include <QStringListModel>
+
+#include "gui/plot/save_image_widget.h"
+#include "gui/table/result_table_widgets.h"
+#include "gui/widgets/stacked_area_widget.h"
+#include "views_support.h"
+
+using namespace gui::internal;
+using views_test::ModalDriver;
+
+namespace {
+
+const QString kS1 = NIVAREL_SHARED_TESTDATA "/species/s1.species.out";
+
+QStringList completions(SearchableLineEdit* edit) {
+  if (edit->completer() == nullptr) return {};
+  auto* model = qobject_cast<QStringListModel*>(edit->completer()->model());
+  return model ? model->stringList() : QStringList();
+}
+
+// The CSV export of a page, as the user reaches it through the export action.
+QList<QStringList> exportPage(StackedWidget& area, ResultItemType item, const QString& path) {
+  area.showSelectedSubWidget(item);
+  QString title;
+  QString start;
+  ModalDriver::instance().answerFileDialog(path, &title, &start);
+  gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+  area.exportCurrentWidgetData();
+  const auto boxes = gui_test::BoxAnswerer::instance().takeBoxes();
+  if (boxes.size() != 1 || boxes[0].title != "Congratulation") return {};
+  if (QFileInfo(start).fileName() != resultItemExportName(item) + ".csv") return {};
+  return views_test::readCsv(path);
+}
+
+// The file equals the engine's table: index, headers and every cell (a short row's missing cells read 0).
+template <typename Table, typename Format>
+void compareWithTable(const QList<QStringList>& csv, const std::shared_ptr<Table>& table, Format format) {
+  QVERIFY(table);
+  QCOMPARE(csv.size(), static_cast<qsizetype>(table->index.values.size() + 1));
+  QStringList headers{"Timesteps"};
+  for (const auto& header : table->headers.values) headers << QString::fromStdString(header);
+  QCOMPARE(csv[0], headers);
+  for (std::size_t r = 0; r < table->index.values.size(); ++r) {
+    const QStringList& line = csv[static_cast<qsizetype>(r + 1)];
+    QCOMPARE(line.size(), headers.size());
+    QCOMPARE(line[0], QString::number(table->index.values[r]));
+    const auto& row = table->rows[r];
+    for (std::size_t c = 0; c < table->headers.values.size(); ++c) {
+      const QString expected = c < row.size() ? format(row[c]) : format({});
+      if (line[static_cast<qsizetype>(c + 1)] != expected) {
+        QFAIL(qPrintable(QString("row %1 column %2: %3 != %4").arg(r).arg(c).arg(line[c + 1], expected)));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+class StackedAreaWidgetTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    ModalDriver::instance().reset();
+    gui_test::BoxAnswerer::instance().reset();
+  }
+
+  void aNewAreaHoldsOnlyTheNumberPlot() {
+    StackedWidget area(nullptr);
+    QCOMPARE(area.count(), 1);
+    QCOMPARE(area.widget(0)->windowTitle(), QString("Molecules Number Plot"));
+    QVERIFY(qobject_cast<PlotWidget*>(area.widget(0)));
+    QVERIFY(area.supportExport(0));
+    QVERIFY(!area.supportExport(-1));
+    QVERIFY(!area.supportExport(1));
+    QSignalSpy changed(&area, &QStackedWidget::currentChanged);
+    for (auto item : {ResultItemType::Molecules, ResultItemType::ReactionsTable, ResultItemType::MassTable}) {
+      area.showSelectedSubWidget(item);
+    }
+    QCOMPARE(changed.count(), 0);
+    area.onProcessStarted();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toInt(), 0);
+  }
+
+  void itemNamesTitlesAndExportClasses() {
+    QCOMPARE(resultItemTitle(ResultItemType::MoleculesNumberStatisticsTable),
+             QString("Molecules Number Statistics Table"));
+    QCOMPARE(resultItemExportName(ResultItemType::MoleculesNumberStatisticsTable),
+             QString("molecules_number_statistics_table"));
+    QCOMPARE(resultItemExportName(ResultItemType::MassPlot), QString("mass_plot"));
+    QList<int> csv;
+    QList<int> image;
+    for (int v = 0; v <= 22; ++v) {
+      if (isCsvExportItem(static_cast<ResultItemType>(v))) csv << v;
+      if (isImageExportItem(static_cast<ResultItemType>(v))) image << v;
+    }
+    QCOMPARE(csv, (QList<int>{1, 2, 3, 6, 9, 10, 11, 12, 16, 17, 18}));
+    QCOMPARE(image, (QList<int>{4, 7, 13}));
+    QCOMPARE(EnumIO<ResultItemType>::tryFrom("TrajectoryVisualization"), ResultItemType::TrajectoryVisualization);
+    StackedWidget area(nullptr);
+    QVERIFY(QMetaType::fromName("ResultItemType").isValid());
+  }
+
+  void aRunFillsTheFivePagesAndEveryTableExportsAsTheEngineHoldsIt() {
+    if (!QFileInfo::exists(kS1)) QSKIP("shared test data missing");
+    const QString folder = gui_test::makeFolder("s1run");
+    views_test::prepareSpeciesProject(kS1, folder, "s1");
+    TaskInitThread initThread;
+    QVERIFY(views_test::runToCompletion(initThread));
+    QCOMPARE(initThread.status().to_string(), std::string("[0]"));
+    QVERIFY(AnalyzerWriteOutlineFrameWork().ok());
+
+    StackedWidget area(nullptr);
+    area.resize(1000, 640);
+    TaskProcessThread process;
+    int updates = 0;
+    connect(&process, &QThread::started, &area, &StackedWidget::onProcessStarted, Qt::QueuedConnection);
+    connect(&process, &TaskProcessThread::updated, &area, &StackedWidget::onProcessUpdated, Qt::QueuedConnection);
+    connect(&process, &TaskProcessThread::updated, this, [&] { ++updates; }, Qt::QueuedConnection);
+    connect(&process, &TaskProcessThread::detectFinished, &area, &StackedWidget::onDetectFinished,
+            Qt::QueuedConnection);
+    connect(&process, &QThread::finished, &area, &StackedWidget::onProcessFinished, Qt::QueuedConnection);
+    QVERIFY(views_test::runToCompletion(process));
+    QCOMPARE(process.status().to_string(), std::string("[0]"));
+    QCoreApplication::processEvents();
+
+    // One live point per progress record.
+    auto* numberPlot = qobject_cast<PlotWidget*>(area.pageOf(ResultItemType::MoleculesNumberPlot));
+    QVERIFY(numberPlot);
+    QCOMPARE(updates, 1001);
+    QCOMPARE(numberPlot->graph(0)->dataCount(), updates);
+
+    // The five pages, in stack order, with their titles.
+    const QList<ResultItemType> order{ResultItemType::MoleculesNumberPlot, ResultItemType::MoleculesTable,
+                                      ResultItemType::MoleculesNumberStatisticsTable,
+                                      ResultItemType::MoleculesNumberTable, ResultItemType::MassTable,
+                                      ResultItemType::MassPlot};
+    QCOMPARE(area.count(), order.size());
+    for (int i = 0; i < order.size(); ++i) {
+      QCOMPARE(area.widget(i), area.pageOf(order[i]));
+      QCOMPARE(area.widget(i)->windowTitle(), resultItemTitle(order[i]));
+    }
+
+    const auto& results = AnalyzerTableResults();
+    auto* molecules = qobject_cast<DetailedTableWidget*>(area.pageOf(ResultItemType::MoleculesTable));
+    auto* statistics =
+        qobject_cast<NumberStatisticsTableWidget*>(area.pageOf(ResultItemType::MoleculesNumberStatisticsTable));
+    QVERIFY(molecules && statistics);
+    QStringList formulas;
+    for (const auto& header : results.molecules.table->headers.values) formulas << QString::fromStdString(header);
+    QCOMPARE(completions(molecules->getSearchLineEdit()), formulas);
+    QStringList firstValues;
+    for (const auto& row : results.molecules.statisticsNumberTable->rows) {
+      if (!row.empty()) firstValues << QString::fromStdString(row.front());
+    }
+    QCOMPARE(completions(statistics->getSearchLineEdit()), firstValues);
+
+    // TG blue on the left, DTG red on the right, one point per mass row.
+    auto* massPlot = qobject_cast<PlotWidget*>(area.pageOf(ResultItemType::MassPlot));
+    QVERIFY(massPlot);
+    QCOMPARE(massPlot->graph(0)->pen().color(), QColor(Qt::blue));
+    QCOMPARE(massPlot->graph(1)->pen().color(), QColor(Qt::red));
+    QCOMPARE(massPlot->graph(0)->valueAxis(), massPlot->yAxis);
+    QCOMPARE(massPlot->graph(1)->valueAxis(), massPlot->yAxis2);
+    QCOMPARE(massPlot->graph(0)->dataCount(), static_cast<int>(results.mass.table->index.values.size()));
+
+    for (int i = 0; i < order.size(); ++i) {
+      area.setCurrentIndex(i);
+      area.show();
+      QCoreApplication::processEvents();
+      views_test::saveScreenshot(&area, "s1_" + resultItemExportName(order[i]));
+    }
+
+    auto decimal = [](std::uint32_t v) { return QString::number(v); };
+    const QString out = gui_test::makeFolder("s1csv");
+    compareWithTable(exportPage(area, ResultItemType::MoleculesTable, out + "/molecules.csv"),
+                     results.molecules.table, decimal);
+    compareWithTable(exportPage(area, ResultItemType::MoleculesNumberTable, out + "/number.csv"),
+                     results.molecules.numberTable, decimal);
+    compareWithTable(exportPage(area, ResultItemType::MoleculesNumberStatisticsTable, out + "/statistics.csv"),
+                     results.molecules.statisticsNumberTable,
+                     [](const std::string& v) { return QString::fromStdString(v); });
+    compareWithTable(exportPage(area, ResultItemType::MassTable, out + "/mass.csv"), results.mass.table,
+                     [](float v) { return QString::number(static_cast<double>(v), 'g', 6); });
+    QVERIFY(ModalDriver::instance().idle());
+
+    // The plot's export proposes its export name in the documents folder.
+    area.showSelectedSubWidget(ResultItemType::MassPlot);
+    QString proposed;
+    ModalDriver::instance().then([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PlotImageOptionsDialog*>(widget);
+      QVERIFY(dialog);
+      proposed = dialog->exportPath();
+      dialog->reject();
+    });
+    area.exportCurrentWidgetData();
+    QCOMPARE(proposed, QString("mass_plot"));
+
+    // Saved, reset and reopened: the number plot now comes from the table.
+    TaskPostProcessThread post;
+    QVERIFY(views_test::runToCompletion(post));
+    QCOMPARE(post.status().to_string(), std::string("[0]"));
+    area.resetProjectState();
+    QCOMPARE(area.count(), 1);
+    QCOMPARE(numberPlot->graph(0)->dataCount(), 0);
+    QCOMPARE(area.currentWidget(), numberPlot);
+
+    (void)AnalyzerClear();
+    AnalyzerMutableFileContainer().setProjectPath((folder + "/s1.nvk").toStdString());
+    QVERIFY(AnalyzerPreopening().ok());
+    TaskOpenThread open;
+    connect(&open, &TaskOpenThread::finished, &area, &StackedWidget::onProcessFinished, Qt::QueuedConnection);
+    QVERIFY(views_test::runToCompletion(open));
+    QCOMPARE(open.status().to_string(), std::string("[0]"));
+    QCoreApplication::processEvents();
+    QCOMPARE(area.count(), 6);
+    const auto& numberTable = AnalyzerTableResults().molecules.numberTable;
+    QVERIFY(numberTable);
+    QCOMPARE(numberPlot->graph(0)->dataCount(), static_cast<int>(numberTable->rows.size()));
+    auto first = numberPlot->graph(0)->data()->constBegin();
+    QCOMPARE(first->key, static_cast<double>(numberTable->rows[0][0]));
+    QCOMPARE(first->value, static_cast<double>(numberTable->rows[0][1]));
+
+    // A second finish refreshes without adding pages.
+    area.onProcessFinished();
+    QCOMPARE(area.count(), 6);
+  }
+
+  // The example as a user meets it: every page, a formula searched and its column plotted.
+  void theExampleShowsEveryPage() {
+    const QString example = NIVAREL_SOURCE_DIR "/examples/cellulose.species.out";
+    views_test::prepareSpeciesProject(example, gui_test::makeFolder("cellulose"), "cellulose");
+    TaskInitThread initThread;
+    QVERIFY(views_test::runToCompletion(initThread));
+    StackedWidget area(nullptr);
+    area.resize(1000, 640);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    TaskProcessThread process;
+    connect(&process, &QThread::started, &area, &StackedWidget::onProcessStarted, Qt::QueuedConnection);
+    connect(&process, &TaskProcessThread::updated, &area, &StackedWidget::onProcessUpdated, Qt::QueuedConnection);
+    connect(&process, &QThread::finished, &area, &StackedWidget::onProcessFinished, Qt::QueuedConnection);
+    QVERIFY(views_test::runToCompletion(process));
+    QCoreApplication::processEvents();
+    QCOMPARE(area.count(), 6);
+    QCOMPARE(qobject_cast<PlotWidget*>(area.widget(0))->graph(0)->dataCount(), 40);
+
+    auto* molecules = qobject_cast<DetailedTableWidget*>(area.pageOf(ResultItemType::MoleculesTable));
+    area.showSelectedSubWidget(ResultItemType::MoleculesTable);
+    const auto& table = AnalyzerTableResults().molecules.table;
+    const int column = static_cast<int>(table->headers.values.size()) / 2;
+    const QString formula = QString::fromStdString(table->headers.values[static_cast<std::size_t>(column)]);
+    QTest::keyClick(molecules->getTableView(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(molecules->getSearchLineEdit(), formula);
+    QTest::keyClick(molecules->getSearchLineEdit(), Qt::Key_Return);
+    QVERIFY(molecules->getTableView()->selectionModel()->isColumnSelected(column));
+    QCoreApplication::processEvents();
+    views_test::saveScreenshot(&area, "cellulose_molecules_table_search");
+    emit molecules->getHeaderView()->plot(column);
+    PlotWidget* window = molecules->getPlotWidget();
+    QCOMPARE(window->graph(0)->name(), formula);
+    QCOMPARE(window->graph(0)->dataCount(), 40);
+    window->replot(QCustomPlot::rpImmediateRefresh);
+    views_test::saveScreenshot(window, "cellulose_molecules_plot_window");
+
+    for (int i = 0; i < area.count(); ++i) {
+      area.setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      ResultItemType item{};
+      QVERIFY(area.currentItem(item));
+      views_test::saveScreenshot(&area, "cellulose_" + resultItemExportName(item));
+    }
+  }
+};
+
+NIVAREL_GUI_TEST_MAIN(StackedAreaWidgetTest)
+#include "stacked_area_widget_test.moc"

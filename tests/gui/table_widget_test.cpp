@@ -1,0 +1,352 @@
+// The table widget family driven as a user drives it: cell and header menus,
+// copy, search, column fitting, export, and Plot requests into the companion
+// plot window.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+
+#include "gui/location.h"
+#include "gui/plot/plot_widget.h"
+#include "gui/table/result_table_widgets.h"
+#include "views_support.h"
+
+using namespace gui::internal;
+using views_test::ModalDriver;
+
+namespace {
+
+std::shared_ptr<analyzer::UIntTable> table3x2() {
+  auto table = std::make_shared<analyzer::UIntTable>();
+  table->headers.values = {"A", "B", "C"};
+  table->index.values = {100, 200};
+  table->rows = {{1, 5, 2}, {3, 4, 7}};
+  return table;
+}
+
+QPoint sectionCentre(QHeaderView* header, int section) {
+  return QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+}
+
+// Right-clicks the header at `pos`, answering the menu; returns its entries.
+QStringList rightClickHeader(QHeaderView* header, const QPoint& pos, const QString& choose = {}) {
+  QStringList entries;
+  ModalDriver::instance().answerMenu(&entries, choose);
+  QTest::mousePress(header->viewport(), Qt::RightButton, {}, pos);
+  QTest::mouseRelease(header->viewport(), Qt::RightButton, {}, pos);
+  if (!ModalDriver::instance().idle()) {
+    ModalDriver::instance().reset();
+    return {"(no menu)"};
+  }
+  return entries;
+}
+
+void select(TableView* view, int row, int column) {
+  view->selectionModel()->select(view->model()->index(row, column), QItemSelectionModel::Select);
+}
+
+QStringList lineNames(PlotWidget* plot) {
+  QStringList names;
+  for (int i = 0; i < plot->graphCount(); ++i) names << plot->graph(i)->name();
+  return names;
+}
+
+class ActionsHeader : public HorizontalHeaderView {
+ public:
+  QList<QList<QAction*>> groups;
+  int asked = -2;
+  QList<QList<QAction*>> getActions(int section) override {
+    asked = section;
+    return groups;
+  }
+};
+
+}  // namespace
+
+class TableWidgetTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    ModalDriver::instance().reset();
+    gui_test::BoxAnswerer::instance().reset();
+  }
+
+  void copyWritesTheSelectionsBoundingRectangle() {
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table3x2());
+    select(widget.getTableView(), 0, 1);
+    select(widget.getTableView(), 1, 2);
+    QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("  B C\n100 5 \n200  7"));
+    widget.getTableView()->clearSelection();
+    select(widget.getTableView(), 1, 0);
+    QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("  A\n200 3"));
+    widget.getTableView()->clearSelection();
+    QApplication::clipboard()->setText("kept");
+    QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
+  }
+
+  // Ctrl+A, Ctrl+C on a 15,000 x 30,000 table: a message, not a frozen window.
+  void copyingAHugeSelectionAsksForACsvExport() {
+    auto table = std::make_shared<analyzer::UIntTable>();
+    table->index.values.resize(15000);
+    table->headers.values.resize(30000, "C");
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table);
+    widget.getTableView()->selectAll();
+    QApplication::clipboard()->setText("kept");
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+    QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
+    const auto boxes = gui_test::BoxAnswerer::instance().takeBoxes();
+    QCOMPARE(boxes.size(), 1u);
+    QVERIFY(boxes[0].text.contains("450000000"));
+    QVERIFY(boxes[0].text.contains("CSV"));
+    QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
+  }
+
+  void theCellMenuOffersCopyThenTheGroups() {
+    TableWidget widget;
+    auto* model = new DetailedTableModel();
+    Q_UNUSED(model);
+    DetailedTableWidget detailed;
+    detailed.resize(400, 300);
+    detailed.tableModel()->setTable(table3x2());
+    detailed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&detailed));
+    TableView* view = detailed.getTableView();
+    QStringList entries;
+    ModalDriver::instance().answerMenu(&entries, "Copy");
+    select(view, 0, 0);
+    const QRect cell = view->visualRect(view->model()->index(0, 0));
+    emit view->customContextMenuRequested(cell.center());
+    QCOMPARE(entries, (QStringList{"Copy", "|"}));
+    QCOMPARE(QApplication::clipboard()->text(), QString("  A\n100 1"));
+    // Below the last row: no menu.
+    ModalDriver::instance().answerMenu(&entries, {});
+    emit view->customContextMenuRequested(QPoint(5, view->viewport()->height() - 2));
+    QVERIFY(!ModalDriver::instance().idle());
+    ModalDriver::instance().reset();
+  }
+
+  void headerMenusSeparateGroupsAndReportTheSection() {
+    QTableView view;
+    DetailedTableModel model;
+    model.setTable(table3x2());
+    auto* header = new ActionsHeader();
+    view.setModel(&model);
+    view.setHorizontalHeader(header);
+    view.resize(600, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QAction a("a"), b("b"), c("c");
+    header->groups = {{&a, &b}, {&c}};
+    QSignalSpy chosen(header, &HeaderView::itemRightClicked);
+    QCOMPARE(rightClickHeader(header, sectionCentre(header, 1), "c"), (QStringList{"a", "b", "|", "c"}));
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().toInt(), 1);
+    QCOMPARE(rightClickHeader(header, sectionCentre(header, 2)), (QStringList{"a", "b", "|", "c"}));
+    QCOMPARE(chosen.count(), 1);
+    rightClickHeader(header, QPoint(header->length() + 20, 5));
+    QCOMPARE(header->asked, -1);
+    header->groups = {};
+    QCOMPARE(rightClickHeader(header, sectionCentre(header, 0)), QStringList{"(no menu)"});
+  }
+
+  void checkableHeaderKeepsTheLastBoxOfASection() {
+    CheckableHeaderView header;
+    header.setupUi({2, 5, 2});
+    QCOMPARE(header.boxes().keys(), (QList<int>{2, 5}));
+    QVERIFY(header.boxes().value(2) != nullptr);
+    QVERIFY(!header.boxes().value(5)->isChecked());
+  }
+
+  void columnsAreFittedToTheirTexts() {
+    auto table = std::make_shared<analyzer::UIntTable>();
+    table->headers.values = {"C20H32O19", "X"};
+    table->index.values = {0};
+    table->rows = {{1, 12345}};
+    NumberTableWidget widget;
+    widget.tableModel()->setTable(table);
+    widget.horizontalHeaderResizeToContents(ResizeContentsMode::Header);
+    QCOMPARE(widget.getHeaderView()->sectionSize(0), 81);
+    widget.horizontalHeaderResizeToContents(ResizeContentsMode::HeaderAndCells);
+    QCOMPARE(widget.getHeaderView()->sectionSize(1), 50);
+    QCOMPARE(widget.getHeaderView()->sectionResizeMode(0), QHeaderView::Interactive);
+  }
+
+  void theExportSuggestsANameInTheDocumentsFolder() {
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table3x2());
+    QString title;
+    QString start;
+    ModalDriver::instance().answerFileDialog({}, &title, &start);
+    widget.exportData({});
+    QCOMPARE(title, QString("Save File "));
+    QCOMPARE(start, Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.csv"));
+    ModalDriver::instance().answerFileDialog({}, &title, &start);
+    widget.exportData("molecules_table");
+    QCOMPARE(start, Location::buildPath(Location::USER_DOCUMENTS_PATH, "molecules_table.csv"));
+    QVERIFY(gui_test::BoxAnswerer::instance().takeBoxes().empty());
+    QVERIFY(!QFileInfo::exists(start));
+  }
+
+  void searchSelectsTheColumnAHeaderNames() {
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table3x2());
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    SearchableLineEdit* line = widget.getSearchLineEdit();
+    QVERIFY(line->isHidden());
+    QCOMPARE(line->placeholderText(), QString("searching"));
+    QTest::keyClick(widget.getTableView(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(line->isHidden());
+    QTest::keyClick(widget.getTableView(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(line->isVisible());
+    QTRY_VERIFY(line->hasFocus());
+    QTest::keyClicks(line, "  B ");
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(widget.getTableView()->selectionModel()->selectedColumns(), (QModelIndexList{widget.getModel()->index(0, 1)}));
+    QTRY_VERIFY(widget.getTableView()->hasFocus());
+    line->setText("b");
+    line->setFocus();
+    QTRY_VERIFY(line->hasFocus());
+    QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY(widget.getTableView()->selectionModel()->selectedIndexes().isEmpty());
+    QVERIFY(line->hasFocus());
+    QTest::keyClick(line, Qt::Key_Escape);
+    QVERIFY(line->isHidden());
+
+    NumberStatisticsTableWidget statistics;
+    QCOMPARE(statistics.getSelectedColumn("Molecules"), -1);
+    DetailedTableWidget empty;
+    QCOMPARE(empty.getSelectedColumn("A"), -1);
+  }
+
+  void completionsFollowTheGivenOrder() {
+    SearchableLineEdit line;
+    line.setCompleterValues(std::vector<QString>{"CO2", "CO", "C2H4"});
+    line.setCompleterValues(std::vector<QString>{"CO2", "CO", "CH4"});
+    QCompleter* completer = line.completer();
+    QVERIFY(completer);
+    completer->setCompletionPrefix("CO");
+    QCOMPARE(completer->completionCount(), 2);
+    completer->setCurrentRow(0);
+    QCOMPARE(completer->currentCompletion(), QString("CO2"));
+    QCOMPARE(completer->caseSensitivity(), Qt::CaseSensitive);
+  }
+
+  void plotRequestsDrawNamedColouredLines() {
+    DetailedTableWidget widget;
+    widget.resize(600, 300);
+    widget.tableModel()->setTable(table3x2());
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    HeaderView* header = widget.getHeaderView();
+    QCOMPARE(rightClickHeader(header, sectionCentre(header, 0), "Plot"), QStringList{"Plot"});
+    PlotWidget* plot = widget.getPlotWidget();
+    QVERIFY(plot->isVisible());
+    QCOMPARE(plot->windowTitle(), QString("Nivarel-Lesk"));
+    QCOMPARE(plot->xAxis->label(), QString("Timesteps"));
+    QCOMPARE(plot->yAxis->label(), QString("Number"));
+    QCOMPARE(lineNames(plot), QStringList{"A"});
+    QCOMPARE(plot->graph(0)->pen().color(), QColor(Qt::blue));
+    QVERIFY(plot->legend->visible());
+    QCOMPARE(plot->graph(0)->dataCount(), 2);
+    QCOMPARE(plot->graph(0)->data()->at(1)->key, 200.0);
+    QCOMPARE(plot->graph(0)->data()->at(1)->value, 3.0);
+    // The same column again draws nothing new; with two columns selected both are drawn.
+    rightClickHeader(header, sectionCentre(header, 0), "Plot");
+    QCOMPARE(plot->graphCount(), 1);
+    select(widget.getTableView(), 0, 1);
+    select(widget.getTableView(), 0, 2);
+    rightClickHeader(header, sectionCentre(header, 2), "Plot");
+    QCOMPARE(lineNames(plot), (QStringList{"A", "B", "C"}));
+    QCOMPARE(plot->graph(1)->pen().color(), QColor(Qt::red));
+    QCOMPARE(plot->graph(2)->pen().color(), QColor(Qt::green));
+
+    // Delete B: C moves down and keeps its name; B can be drawn again, nothing is overwritten.
+    plot->graph(1)->setSelection(QCPDataSelection(plot->graph(1)->data()->dataRange()));
+    QSignalSpy removed(plot, &PlotWidget::removeOne);
+    QTest::keyClick(plot, Qt::Key_Delete);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().first().toInt(), 1);
+    QCOMPARE(lineNames(plot), (QStringList{"A", "C"}));
+    QCOMPARE(widget.getLines().value("C"), 1);
+    widget.getTableView()->clearSelection();
+    rightClickHeader(header, sectionCentre(header, 1), "Plot");
+    QCOMPARE(lineNames(plot), (QStringList{"A", "C", "B"}));
+    QCOMPARE(widget.getLines().value("B"), 2);
+    QCOMPARE(widget.getLines().value("C"), 1);
+
+    // A closed window with lines is replaced by a fresh one with the new line alone, in blue.
+    plot->close();
+    rightClickHeader(header, sectionCentre(header, 2), "Plot");
+    PlotWidget* fresh = widget.getPlotWidget();
+    QCOMPARE(lineNames(fresh), QStringList{"C"});
+    QCOMPARE(fresh->graph(0)->pen().color(), QColor(Qt::blue));
+    views_test::saveScreenshot(fresh, "table_plot_window");
+  }
+
+  // Right of the last section, or on a table without columns, there is no Plot entry.
+  void noPlotWhereThereIsNoColumn() {
+    MassTableWidget mass;
+    mass.resize(600, 300);
+    mass.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mass));
+    HeaderView* header = mass.getHeaderView();
+    QCOMPARE(rightClickHeader(header, QPoint(50, 5)), QStringList{});
+    auto table = std::make_shared<analyzer::FloatTable>();
+    table->headers.values = {"Gas", "Liquid", "Solid", "TG", "DTG"};
+    table->index.values = {0, 10};
+    table->rows = {{1, 0, 0, 1, 0}, {0.5F, 0.5F, 0, 0.5F, -0.05F}};
+    mass.tableModel()->setTable(table);
+    QCOMPARE(rightClickHeader(header, QPoint(header->length() + 10, 5)), QStringList{});
+    QVERIFY(mass.getPlotWidget()->isHidden());
+    QCOMPARE(rightClickHeader(header, sectionCentre(header, 4), "Plot"), QStringList{"Plot"});
+    QCOMPARE(mass.getPlotWidget()->yAxis->label(), QString("Mass"));
+    QCOMPARE(mass.getPlotWidget()->graph(0)->data()->at(1)->value, static_cast<double>(-0.05F));
+  }
+
+  // The number table's index is only a row number: its Plot is drawn against the Timesteps column.
+  void theNumberTablePlotsAgainstItsTimesteps() {
+    auto table = std::make_shared<analyzer::UIntTable>();
+    table->headers.values = {"Timesteps", "Molecules Number"};
+    table->index.values = {0, 1, 2, 3};
+    table->rows = {{0, 50}, {5000}, {10000, 70}, {15000, 60}};
+    NumberTableWidget widget;
+    widget.resize(600, 300);
+    widget.tableModel()->setTable(table);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    HeaderView* header = widget.getHeaderView();
+    QCOMPARE(rightClickHeader(header, sectionCentre(header, 0)), QStringList{});
+    QCOMPARE(rightClickHeader(header, sectionCentre(header, 1), "Plot"), QStringList{"Plot"});
+    QCPGraph* line = widget.getPlotWidget()->graph(0);
+    QCOMPARE(line->dataCount(), 3);
+    QList<QPointF> points;
+    for (auto it = line->data()->constBegin(); it != line->data()->constEnd(); ++it) points << QPointF(it->key, it->value);
+    QCOMPARE(points, (QList<QPointF>{{0, 50}, {10000, 70}, {15000, 60}}));
+  }
+
+  void aRowWithoutTheColumnGivesNoPointAndShiftsNothing() {
+    auto table = std::make_shared<analyzer::UIntTable>();
+    table->headers.values = {"A", "B"};
+    table->index.values = {10, 20, 30};
+    table->rows = {{1, 2}, {3}, {5, 6}};
+    StatisticsTableWidget widget;
+    widget.tableModel()->setTable(table);
+    emit widget.getHeaderView()->plot(1);
+    QCPGraph* line = widget.getPlotWidget()->graph(0);
+    QCOMPARE(line->dataCount(), 2);
+    QCOMPARE(line->data()->at(1)->key, 30.0);
+    QCOMPARE(line->data()->at(1)->value, 6.0);
+    emit widget.getHeaderView()->plot(7);
+    QCOMPARE(widget.getLines().size(), 1);
+  }
+};
+
+NIVAREL_GUI_TEST_MAIN(TableWidgetTest)
+#include "table_widget_test.moc"

@@ -33,6 +33,7 @@
 #include "gui/widgets/progress_bar.h"
 #include "gui/widgets/progress_table.h"
 #include "gui/widgets/species_project_input_dialog.h"
+#include "gui/widgets/stacked_area_widget.h"
 #include "gui/widgets/start_project_widget.h"
 #include "gui/widgets/startup_splash_widget.h"
 #include "gui/widgets/welcome_background.h"
@@ -333,6 +334,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(Histories::instance().recentProjects().value(0), project);
     QVERIFY(window.processingThread() && window.postProcessingThread());
     QVERIFY(!window.workArea()->leftSplitter->isHidden());
+    // The tree shows the result pages; a table page lets Export act on it.
+    const int pages = window.results()->count();
+    QVERIFY(pages > 1);
+    emit window.tree()->itemDoubleClicked(window.tree()->topLevelItem(0)->child(0), 0);
+    ResultItemType shown{};
+    QVERIFY(window.results()->currentItem(shown));
+    QCOMPARE(shown, ResultItemType::MoleculesTable);
+    QVERIFY(window.form()->actionExport->isEnabled());
     shell_test::screenshot(&window, "main_window_after_run");
     savedProject_ = project;
     savedTree_ = treeTexts(window.tree());
@@ -363,6 +372,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.progress()->item(1, 1)->text(), QString());
     QCOMPARE(window.tree()->topLevelItemCount(), 0);
     QCOMPARE(window.information()->selector()->count(), 0);
+    QCOMPARE(window.results()->count(), 1);  // the live plot only: no result pages from partial tables
     QVERIFY(statusEndsWith(window, "failed"));
   }
 
@@ -413,6 +423,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.pages()->currentWidget(), static_cast<QWidget*>(window.welcomePage()));
     QCOMPARE(window.tree()->topLevelItemCount(), 0);
     QCOMPARE(window.information()->selector()->count(), 0);
+    QCOMPARE(window.results()->count(), 1);
     QVERIFY(AnalyzerTableResults().molecules.table == nullptr || AnalyzerTableResults().molecules.table->rows.empty());
     QCOMPARE(Histories::instance().recentProjects().value(0), savedProject_);
   }
@@ -443,6 +454,7 @@ class MainWindowTest : public QObject {
     entry->trigger();
     QCOMPARE(treeTexts(window.tree()), savedTree_);
     QCOMPARE(panelTexts(window.information()), savedPanel_);
+    QVERIFY(window.results()->count() > 1);
     QCOMPARE(window.pages()->currentWidget(), static_cast<QWidget*>(window.workArea()));
     QCOMPARE(tableRow(window.progress(), 0).mid(0, 3), (QStringList{"In-Finished", "Successfully", "100.00%"}));
     QCOMPARE(window.windowTitle(), "Nivarel-Lesk - " + savedProject_);

@@ -16,6 +16,7 @@
 #include "gui/widgets/file_tree_widget.h"
 #include "gui/widgets/information_widget.h"
 #include "gui/widgets/progress_table.h"
+#include "gui/widgets/stacked_area_widget.h"
 #include "gui/widgets/startup_splash_widget.h"
 #include "gui/widgets/welcome_background.h"
 #include "tellog/tellog.h"
@@ -52,8 +53,7 @@ void MainWindow::setupUi() {
   statusBar()->showMessage(tr("Ready"));
 
   if (!resultArea) {
-    resultArea = new QStackedWidget(this);
-    resultArea->setObjectName(QStringLiteral("resultAreaPlaceholder"));
+    resultArea = new StackedWidget(this);
     centralFrame->resultLayout->addWidget(resultArea);
   }
   if (!progressTable) {
@@ -116,7 +116,7 @@ void MainWindow::setupUi() {
 void MainWindow::showWelcomeBackground() { centralStack->setCurrentWidget(welcomeBackground); }
 
 void MainWindow::resetProjectCache() {
-  // The result area's own reset joins here once the result views are wired in.
+  if (resultArea) resultArea->resetProjectState();
   if (projectTree) projectTree->clearProjectState();
   if (informationPanel) informationPanel->clearProjectState();
   if (progressTable) progressTable->clearProjectState();

@@ -24,6 +24,7 @@ class MainWindow;
 namespace gui::internal {
 
 class CentralFrame;
+class StackedWidget;
 class ChooseCreateProjectTypePanel;
 class FileTreeWidget;
 class InformationWidget;
@@ -67,7 +68,7 @@ class MainWindow : public QMainWindow {
   FileTreeWidget* tree() const { return projectTree; }
   InformationWidget* information() const { return informationPanel; }
   ProgressTableWidget* progress() const { return progressTable; }
-  QStackedWidget* results() const { return resultArea; }
+  StackedWidget* results() const { return resultArea; }
   QMenu* recentMenu() const { return recentProjectsMenu; }
   StartupSplashWidget* splash() const { return startupSplash; }
   TaskProcessThread* processingThread() const { return processThread; }
@@ -115,8 +116,7 @@ class MainWindow : public QMainWindow {
   TaskProcessThread* processThread = nullptr;
   TaskPostProcessThread* postProcessThread = nullptr;
   QStackedWidget* centralStack = nullptr;
-  // Placeholder of the result area until the result views are wired in: an empty stack.
-  QStackedWidget* resultArea = nullptr;
+  StackedWidget* resultArea = nullptr;
   FileTreeWidget* projectTree = nullptr;
   ProgressTableWidget* progressTable = nullptr;
   InformationWidget* informationPanel = nullptr;

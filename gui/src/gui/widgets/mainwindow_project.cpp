@@ -19,6 +19,7 @@
 #include "gui/widgets/mainwindow.h"
 #include "gui/widgets/progress_table.h"
 #include "gui/widgets/species_project_input_dialog.h"
+#include "gui/widgets/stacked_area_widget.h"
 #include "gui/widgets/start_project_widget.h"
 #include "tellog/tellog.h"
 #include "ui_mainwindow.h"
@@ -139,13 +140,16 @@ TaskProcessThread* MainWindow::getTaskProcessThread() {
   check(connect(processThread, &TaskProcessThread::updated, progressTable, &ProgressTableWidget::onProcessUpdated));
   check(connect(processThread, &TaskProcessThread::detectFinished, progressTable,
                 &ProgressTableWidget::onDetectFinished));
+  check(connect(processThread, &QThread::started, resultArea, &StackedWidget::onProcessStarted));
+  check(connect(processThread, &TaskProcessThread::updated, resultArea, &StackedWidget::onProcessUpdated));
+  check(connect(processThread, &TaskProcessThread::detectFinished, resultArea, &StackedWidget::onDetectFinished));
   // The end of a run reaches the views through onProcessFinished, which fills them only after a success.
   check(connect(processThread, &QThread::finished, this, &MainWindow::onProcessFinished));
   return processThread;
 }
 
 void MainWindow::fillProjectViews() {
-  // The result area's fill joins here, before the tree, once the result views are wired in.
+  resultArea->onProcessFinished();
   projectTree->onProcessFinished();
   informationPanel->onProcessFinished();
 }

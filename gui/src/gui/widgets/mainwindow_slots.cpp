@@ -16,6 +16,7 @@
 #include "gui/window_utils.h"
 #include "gui/widgets/file_tree_widget.h"
 #include "gui/widgets/mainwindow.h"
+#include "gui/widgets/stacked_area_widget.h"
 #include "gui/widgets/start_project_widget.h"
 #include "tellog/tellog.h"
 #include "ui_mainwindow.h"
@@ -121,7 +122,9 @@ void MainWindow::setupMainWindowSlots() {
   ui->actionExport->setIcon(QIcon(QStringLiteral(":/images/export.png")));
   ui->actionExport->setEnabled(false);
   check(connect(resultArea, &QStackedWidget::currentChanged, this,
-                [this](int index) { ui->actionExport->setEnabled(index >= 0 && index < resultArea->count()); }));
+                [this](int index) { ui->actionExport->setEnabled(resultArea->supportExport(index)); }));
+  check(connect(ui->actionExport, &QAction::triggered, resultArea, &StackedWidget::exportCurrentWidgetData));
+  check(connect(projectTree, &FileTreeWidget::itemClicked, resultArea, &StackedWidget::showSelectedSubWidget));
 }
 
 void MainWindow::changeLanguage(Language language) {

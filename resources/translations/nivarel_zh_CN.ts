@@ -664,4 +664,369 @@ Please restart the application manually for the language change to take effect.<
         <translation>第 %1 列</translation>
     </message>
 </context>
+<context>
+    <name>gui::internal::AtomsTableWidget</name>
+    <message>
+        <source>Id</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>Symbol</source>
+        <translation>元素符号</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>质量</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Update Atom Id</source>
+        <translation>修改原子编号</translation>
+    </message>
+    <message>
+        <source>Enter new atom id</source>
+        <translation>输入新的原子编号</translation>
+    </message>
+    <message>
+        <source>Invalid Atom ID</source>
+        <translation>无效的原子编号</translation>
+    </message>
+    <message>
+        <source>The text %1 is not a valid atom ID, no changes will be made.</source>
+        <translation>文本 %1 不是有效的原子编号，不做任何更改。</translation>
+    </message>
+    <message>
+        <source>Conflicted Atom ID</source>
+        <translation>原子编号冲突</translation>
+    </message>
+    <message>
+        <source>The atom ID %1 already exists, no changes will be made.</source>
+        <translation>原子编号 %1 已存在，不做任何更改。</translation>
+    </message>
+</context>
+<context>
+    <name>ConfirmDataContextWidget</name>
+    <message>
+        <source>Confirm Atom Data</source>
+        <translation>确认原子数据</translation>
+    </message>
+    <message>
+        <source>The following atoms have been detected, please adjust the relevant information:</source>
+        <translation>检测到以下原子，请调整相关信息：</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>合并</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::ConfirmDataContextWidget</name>
+    <message>
+        <source>Confirm Merge of Multiple Atoms</source>
+        <translation>确认合并多个原子</translation>
+    </message>
+    <message>
+        <source>The selected atoms have different atomic masses (%1). Do you want to proceed with merging them?</source>
+        <translation>所选原子的原子质量不同（%1）。是否继续合并？</translation>
+    </message>
+    <message>
+        <source>Invalid Atom Mass</source>
+        <translation>无效的原子质量</translation>
+    </message>
+    <message>
+        <source>The mass &quot;%1&quot; of atom %2 is not a number above 0.</source>
+        <translation>原子 %2 的质量“%1”不是大于 0 的数。</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::ExtractParamQeqFilePanel</name>
+    <message>
+        <source>Selected ForceFiled File</source>
+        <translation>选择力场文件</translation>
+    </message>
+    <message>
+        <source>ForceFiled Files(ffield.reax* field.reaxc*);;All Files(*)</source>
+        <translation>力场文件(ffield.reax* field.reaxc*);;所有文件(*)</translation>
+    </message>
+    <message>
+        <source>Save ParamQeq File</source>
+        <translation>保存 ParamQeq 文件</translation>
+    </message>
+    <message>
+        <source>ParamsQEQ Files(*params.qeq);;All Files(*)</source>
+        <translation>ParamsQEQ 文件(*params.qeq);;所有文件(*)</translation>
+    </message>
+    <message>
+        <source>File Existed</source>
+        <translation>文件已存在</translation>
+    </message>
+    <message>
+        <source>The file %1 exists, continue to rewrite?</source>
+        <translation>文件 %1 已存在，是否继续覆盖？</translation>
+    </message>
+    <message>
+        <source>Write ParamQeq File Error</source>
+        <translation>写入 ParamQeq 文件出错</translation>
+    </message>
+    <message>
+        <source>Failed to write ParamQeq to %1</source>
+        <translation>无法将 ParamQeq 写入 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ExtractParamQeqFileWidget</name>
+    <message>
+        <source>Extract ParamQeq File</source>
+        <translation>提取 ParamQeq 文件</translation>
+    </message>
+    <message>
+        <source>ForceField File</source>
+        <translation>力场文件</translation>
+    </message>
+    <message>
+        <source>Select ReaxFF force field file (text format)</source>
+        <translation>选择 ReaxFF 力场文件（文本格式）</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>ParamQeq File</source>
+        <translation>ParamQeq 文件</translation>
+    </message>
+    <message>
+        <source>Select output path for ParamQeq file (LAMMPS format)</source>
+        <translation>选择 ParamQeq 文件的输出路径（LAMMPS 格式）</translation>
+    </message>
+    <message>
+        <source>Extract</source>
+        <translation>提取</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::GenerateDataFilePanel</name>
+    <message>
+        <source>Selected Car/Mdf File</source>
+        <translation>选择 Car/Mdf 文件</translation>
+    </message>
+    <message>
+        <source>Car/Mdf Files(*.car *.mdf)</source>
+        <translation>Car/Mdf 文件(*.car *.mdf)</translation>
+    </message>
+    <message>
+        <source>File Not Found</source>
+        <translation>文件未找到</translation>
+    </message>
+    <message>
+        <source>File %1 not found</source>
+        <translation>未找到文件 %1</translation>
+    </message>
+    <message>
+        <source>Save Data File</source>
+        <translation>保存数据文件</translation>
+    </message>
+    <message>
+        <source>Data Files(*.data);;All Files(*)</source>
+        <translation>数据文件(*.data);;所有文件(*)</translation>
+    </message>
+    <message>
+        <source>Invalid Shift</source>
+        <translation>无效的平移量</translation>
+    </message>
+    <message>
+        <source>Shift %1 is not three numbers</source>
+        <translation>平移量 %1 不是三个数</translation>
+    </message>
+    <message>
+        <source>Generate Data File Initialization Failed</source>
+        <translation>生成数据文件初始化失败</translation>
+    </message>
+    <message>
+        <source>Initialization failed: %1</source>
+        <translation>初始化失败：%1</translation>
+    </message>
+    <message>
+        <source>Write Data File Error</source>
+        <translation>写入数据文件出错</translation>
+    </message>
+    <message>
+        <source>Write data to %1 failed</source>
+        <translation>写入数据到 %1 失败</translation>
+    </message>
+    <message>
+        <source>Generating Data</source>
+        <translation>正在生成数据</translation>
+    </message>
+    <message>
+        <source>Data generating, please wait</source>
+        <translation>正在生成数据，请稍候</translation>
+    </message>
+    <message>
+        <source>Formatting</source>
+        <translation>正在格式化</translation>
+    </message>
+    <message>
+        <source>Formatting, please wait</source>
+        <translation>正在格式化，请稍候</translation>
+    </message>
+    <message>
+        <source>Save Data File Error</source>
+        <translation>保存数据文件出错</translation>
+    </message>
+    <message>
+        <source>Output file path is empty</source>
+        <translation>输出文件路径为空</translation>
+    </message>
+    <message>
+        <source>Save Changes</source>
+        <translation>保存更改</translation>
+    </message>
+    <message>
+        <source>Formatted data differs from file %1. Save and overwrite before exit?</source>
+        <translation>格式化数据与文件 %1 不同。退出前是否保存并覆盖？</translation>
+    </message>
+</context>
+<context>
+    <name>GenerateDataFileWidget</name>
+    <message>
+        <source>Generate Data File</source>
+        <translation>生成数据文件</translation>
+    </message>
+    <message>
+        <source>Car/Mdf File</source>
+        <translation>Car/Mdf 文件</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Data File</source>
+        <translation>数据文件</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>类别</translation>
+    </message>
+    <message>
+        <source>ForceField</source>
+        <translation>力场</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>平移</translation>
+    </message>
+    <message>
+        <source>Optional</source>
+        <translation>可选</translation>
+    </message>
+    <message>
+        <source>Enabling this option ignores struct2data force field file processing errors</source>
+        <translation>启用此选项将忽略 struct2data 处理力场文件时的错误</translation>
+    </message>
+    <message>
+        <source>USAGE: struct2data #Car/Mdf_File -class #Class -frc FRC_FILE(#ForceFiled) --shift #Shift -ignore
+ -- Car/Mdf File: The base name of the *.car and *.mdf files from material studio(cvff forcd field assigned).
+ -- Data File: The formatted data file to run simulation with lammps.
+ -- Class: The class of forcefield,(I: cvff/clayff; II: cffx/compass; O: opls-aa).
+ -- ForceField: Specifies name of the forcefield file(e.g., cvff).
+ -- Shift: Shift the entire system (box and coordinates) by a vector.
+ -- ignore: Ignore errors about missing force field parameters and treat them as warnings instead.</source>
+        <translation>用法：struct2data #Car/Mdf_File -class #Class -frc FRC_FILE(#ForceFiled) --shift #Shift -ignore
+ -- Car/Mdf 文件：Materials Studio 导出的 *.car 和 *.mdf 文件的基本名称（已指定 cvff 力场）。
+ -- 数据文件：用于 LAMMPS 模拟的格式化数据文件。
+ -- 类别：力场的类别（I：cvff/clayff；II：cffx/compass；O：opls-aa）。
+ -- 力场：力场文件的名称（例如 cvff）。
+ -- 平移：将整个体系（盒子和坐标）按一个向量平移。
+ -- ignore：忽略缺少力场参数的错误，将其作为警告处理。</translation>
+    </message>
+    <message>
+        <source>Box</source>
+        <translation>盒子</translation>
+    </message>
+    <message>
+        <source>Masses</source>
+        <translation>质量</translation>
+    </message>
+    <message>
+        <source>Pair Coeffs</source>
+        <translation>对势系数</translation>
+    </message>
+    <message>
+        <source>Bond Coeffs</source>
+        <translation>键系数</translation>
+    </message>
+    <message>
+        <source>Angle Coeffs</source>
+        <translation>角系数</translation>
+    </message>
+    <message>
+        <source>Dihedral Coeffs</source>
+        <translation>二面角系数</translation>
+    </message>
+    <message>
+        <source>Improper Coeffs</source>
+        <translation>非正常二面角系数</translation>
+    </message>
+    <message>
+        <source>Atoms</source>
+        <translation>原子</translation>
+    </message>
+    <message>
+        <source>Bonds</source>
+        <translation>键</translation>
+    </message>
+    <message>
+        <source>Angles</source>
+        <translation>角</translation>
+    </message>
+    <message>
+        <source>Dihedrals</source>
+        <translation>二面角</translation>
+    </message>
+    <message>
+        <source>Impropers</source>
+        <translation>非正常二面角</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Select the charge model of atomic types in ReaxFF simulation data files</source>
+        <translation>选择 ReaxFF 模拟数据文件中原子类型的电荷模型</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Full</translation>
+    </message>
+    <message>
+        <source>Charge</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Atomic</source>
+        <translation>Atomic</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+</context>
 </TS>

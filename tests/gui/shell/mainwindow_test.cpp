@@ -151,8 +151,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(texts(ui->menuFile->actions()), (QStringList{"&New", "&Open", "Close", "-", "Export", "-", "&Exit"}));
     QCOMPARE(texts(window.menuBar()->actions()), (QStringList{"&File", "Settings", "&Tools", "&Window", "&Help"}));
     // The neighbours' panels are not in this build yet.
-    for (QAction* action : {ui->actionGenerateDataFile, ui->actionExtractForceFieldData,
-                            ui->actionElementsPeriodicTable, ui->actionUpdate}) {
+    for (QAction* action : {ui->actionElementsPeriodicTable, ui->actionUpdate}) {
       QVERIFY(!action->isEnabled());
     }
     QCOMPARE(ui->actionOpen->menu(), window.recentMenu());
@@ -229,6 +228,34 @@ class MainWindowTest : public QObject {
     QVERIFY(boxes[0].text.contains(QRegularExpression("Datetime: \\d{4}-\\d{2}-\\d{2}\n")));
   }
 
+  void eachToolCommandOpensItsOwnPanel() {
+    MainWindow window;
+    for (QAction* action : {window.form()->actionGenerateDataFile, window.form()->actionExtractForceFieldData}) {
+      QVERIFY(action->isEnabled());
+      const QString panelClass = action == window.form()->actionGenerateDataFile
+                                     ? QStringLiteral("gui::internal::GenerateDataFilePanel")
+                                     : QStringLiteral("gui::internal::ExtractParamQeqFilePanel");
+      auto panels = [&] {
+        QList<QPointer<QWidget>> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (widget->inherits(panelClass.toLatin1()) && widget->isVisible()) found << widget;
+        }
+        return found;
+      };
+      action->trigger();
+      action->trigger();
+      const auto open = panels();
+      QCOMPARE(open.size(), 2);
+      QVERIFY(open[0]->testAttribute(Qt::WA_DeleteOnClose) && open[0]->parentWidget() == nullptr);
+      open[0]->close();
+      QTRY_VERIFY(open[0].isNull());
+      QVERIFY(!open[1].isNull() && open[1]->isVisible());
+      if (action == window.form()->actionGenerateDataFile) shell_test::screenshot(open[1], "generate_data_panel");
+      open[1]->close();
+      QTRY_VERIFY(open[1].isNull());
+    }
+  }
+
   void theStartDialogOpensOnceAfterTheFadeIn() {
     setHistory({});
     QPointer<MainWindow> window = new MainWindow();
@@ -283,7 +310,6 @@ class MainWindowTest : public QObject {
       shell_test::screenshot(panel, "species_inputs");
       // Runs right after the window has started the processing thread.
       connect(panel, &SpeciesProjectInputDialog::finished, this, [&] {
-        blockPool(1500);
         QVERIFY(window.stageRunning());
         Ui::MainWindow* ui = window.form();
         QVERIFY(!ui->actionNew->isEnabled() && !ui->actionOpen->isEnabled() && !ui->actionClose->isEnabled());
@@ -301,6 +327,7 @@ class MainWindowTest : public QObject {
         QVERIFY(AnalyzerGlobalThreadPool()->workerCount() > 0);
         checkedMidRun = true;
       });
+      blockPool(3000);  // the initialisation needs no pool; the run then waits for it
       panel->okButton()->click();
     });
     BoxAnswerer::instance().expect(QMessageBox::Ok);  // "Congratulation"

@@ -14,6 +14,8 @@
 #include "gui/settings.h"
 #include "gui/translations.h"
 #include "gui/window_utils.h"
+#include "gui/tools/extract_param_qeq_file_widget.h"
+#include "gui/tools/generate_data_file_widget.h"
 #include "gui/widgets/file_tree_widget.h"
 #include "gui/widgets/mainwindow.h"
 #include "gui/widgets/stacked_area_widget.h"
@@ -78,9 +80,7 @@ void MainWindow::setupMainWindowSlots() {
   check(connect(ui->actionGenerateDataFile, &QAction::triggered, this, &MainWindow::showGenerateDataFilePanel));
   check(connect(ui->actionElementsPeriodicTable, &QAction::triggered, this,
                 &MainWindow::showElementsPeriodicTablePanel));
-  // Their panels come with the tool panels and the periodic table.
-  ui->actionExtractForceFieldData->setEnabled(false);
-  ui->actionGenerateDataFile->setEnabled(false);
+  // The periodic table panel is not part of this build yet.
   ui->actionElementsPeriodicTable->setEnabled(false);
 
   check(connect(ui->actionOpenAfterExport, &QAction::triggered, this,
@@ -144,9 +144,22 @@ void MainWindow::showElementsPeriodicTablePanel() {
   LOG_WARN("The periodic table panel is not part of this build");
 }
 
-void MainWindow::showGenerateDataFilePanel() { LOG_WARN("The data-file panel is not part of this build"); }
+namespace {
 
-void MainWindow::showExtractForceFieldDataPanel() { LOG_WARN("The QEq panel is not part of this build"); }
+// A new independent window per trigger; it frees itself when the user closes it.
+void showToolPanel(QWidget* panel) {
+  panel->setAttribute(Qt::WA_DeleteOnClose);
+  if (!panel->isActiveWindow()) {
+    panel->showNormal();
+    panel->raise();
+  }
+}
+
+}  // namespace
+
+void MainWindow::showGenerateDataFilePanel() { showToolPanel(new GenerateDataFilePanel(nullptr)); }
+
+void MainWindow::showExtractForceFieldDataPanel() { showToolPanel(new ExtractParamQeqFilePanel(nullptr)); }
 
 void MainWindow::onCheckUpdatesRequested() { LOG_WARN("The update check is not part of this build"); }
 

@@ -1,0 +1,413 @@
+// The data-file panel through its controls and the real engine on the
+// converter's ethane fixture: generation, confirmation, formatting, the
+// refused shifts and paths, and saving on close.
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+#include "gui/tools/generate_data_file_widget.h"
+#include "gui_test.h"
+#include "tool_panels_support.h"
+
+using gui::internal::ConfirmDataContextWidget;
+using gui::internal::GenerateDataFilePanel;
+using tools_test::child;
+
+namespace {
+
+const QString kEthane = NIVAREL_TEST_DATA "/struct2data/ethane";
+
+QLineEdit* field(QWidget* panel, const char* name) { return child<QLineEdit>(panel, name); }
+QPlainTextEdit* formattedEditor(QWidget* panel) { return child<QPlainTextEdit>(panel, "formattedPlainTextEdit"); }
+
+void fill(GenerateDataFilePanel& panel, const QString& base, const QString& output,
+          const QString& forceField = "cvff_test") {
+  field(&panel, "inputFileLineEdit")->setText(base);
+  field(&panel, "outputFileLineEdit")->setText(output);
+  child<QComboBox>(&panel, "forceFiledComboBox")->setCurrentText(forceField);
+}
+
+void accept(ConfirmDataContextWidget* dialog) {
+  child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+}
+
+void cancel(ConfirmDataContextWidget* dialog) {
+  child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
+}
+
+// Presses Generate and waits for the run to end; `confirm` answers the confirmation dialog.
+void generate(GenerateDataFilePanel& panel, std::function<void(ConfirmDataContextWidget*)> confirm) {
+  auto done = std::make_shared<bool>(false);
+  tools_test::onModal<ConfirmDataContextWidget>([confirm, done](ConfirmDataContextWidget* dialog) {
+    confirm(dialog);
+    // A failed check inside `confirm` returns early: the dialog must not stay up.
+    if (dialog->isVisible()) dialog->reject();
+    *done = true;
+  });
+  child<QPushButton>(&panel, "generatePushButton")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!panel.isGenerating(), 120000);
+  QTRY_VERIFY_WITH_TIMEOUT(*done, 20000);
+}
+
+void press(QWidget* panel, const char* button) { child<QPushButton>(panel, button)->click(); }
+
+std::vector<gui_test::BoxAnswerer::Box> boxes() { return gui_test::BoxAnswerer::instance().takeBoxes(); }
+
+void saveScreenshot(QWidget* widget, const QString& name) {
+  QDir().mkpath(NIVAREL_BIN_DIR "/../screenshots");
+  widget->grab().save(QStringLiteral(NIVAREL_BIN_DIR "/../screenshots/") + name + ".png");
+}
+
+// Lowers the file-size limit of this process for its life, so writes beyond `bytes` fail.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+}  // namespace
+
+class GenerateDataFilePanelTest : public QObject {
+  Q_OBJECT
+
+  tools_test::WaitBoxFilter waitBoxes_;
+  QString folder_;
+  QString base_;
+
+ private slots:
+  void initTestCase() { tools_test::prepareDataRoot(); }
+
+  void init() {
+    gui_test::BoxAnswerer::instance().reset();
+    folder_ = gui_test::makeFolder("run");
+    base_ = tools_test::copyStructure(kEthane, folder_);
+  }
+
+  void aNewPanelListsTheForceFieldsAndShowsTheUsage() {
+    GenerateDataFilePanel panel(nullptr);
+    QCOMPARE(panel.windowTitle(), QString("Generate Data File"));
+    QVERIFY(panel.testAttribute(Qt::WA_DeleteOnClose));
+    auto* forceFields = child<QComboBox>(&panel, "forceFiledComboBox");
+    QStringList names;
+    for (int index = 0; index < forceFields->count(); ++index) names << forceFields->itemText(index);
+    QVERIFY2(names.contains("hbn_cvff") && names.contains("cvff_test"), qPrintable(names.join(' ')));
+    QVERIFY(std::is_sorted(names.begin(), names.end()));
+    QCOMPARE(child<QComboBox>(&panel, "classComboBox")->currentText(), QString("I"));
+    QVERIFY(formattedEditor(&panel)->toPlainText().startsWith("USAGE: struct2data #Car/Mdf_File"));
+    QVERIFY(child<QPlainTextEdit>(&panel, "struct2dataPlainTextEdit")->toPlainText().contains("COMMAND LINE"));
+    QCOMPARE(formattedEditor(&panel)->font().styleHint(), QFont::Monospace);
+    QVERIFY(!child<QPushButton>(&panel, "generatePushButton")->isEnabled());
+    QVERIFY(!child<QPushButton>(&panel, "updatePushButton")->isEnabled());
+    QVERIFY(child<QWidget>(&panel, "itemsWidget")->isHidden());
+
+    // Generate needs both structure files and an output that is not blank.
+    fill(panel, " " + base_ + " ", "   ");
+    QVERIFY(!child<QPushButton>(&panel, "generatePushButton")->isEnabled());
+    field(&panel, "outputFileLineEdit")->setText(folder_ + "/ethane.data");
+    QVERIFY(child<QPushButton>(&panel, "generatePushButton")->isEnabled());
+    field(&panel, "inputFileLineEdit")->setText(folder_ + "/missing");
+    QVERIFY(!child<QPushButton>(&panel, "generatePushButton")->isEnabled());
+
+    // A never formatted panel has nothing to save: it closes without a question.
+    panel.show();
+    QVERIFY(!panel.hasUnsavedFormattedText());
+    QVERIFY(panel.close());
+    QVERIFY(boxes().empty());
+  }
+
+  void generateConfirmAndWrite() {
+    auto* panel = new GenerateDataFilePanel(nullptr);
+    QPointer<GenerateDataFilePanel> alive(panel);
+    panel->resize(950, 619);
+    panel->show();
+    const QString output = folder_ + "/ethane.data";
+    fill(*panel, base_, output);
+
+    // While the converter runs: the wait box stays up, the inputs are disabled.
+    bool checkedWhileRunning = false;
+    QTimer::singleShot(0, panel, [&] {
+      auto* wait = panel->findChild<gui::internal::HintCloseMessageBox*>();
+      QVERIFY(wait && wait->isVisible());
+      QCOMPARE(wait->windowTitle(), QString("Generating Data"));
+      QCOMPARE(wait->text(), QString("Data generating, please wait"));
+      QVERIFY(wait->buttons().isEmpty());
+      QTest::keyClick(wait, Qt::Key_Escape);
+      QVERIFY(!wait->close());
+      QVERIFY(wait->isVisible());
+      QVERIFY(!field(panel, "inputFileLineEdit")->isEnabled());
+      QVERIFY(!child<QComboBox>(panel, "forceFiledComboBox")->isEnabled());
+      QVERIFY(!child<QPushButton>(panel, "generatePushButton")->isEnabled());
+      checkedWhileRunning = true;
+    });
+    gui_test::LogCapture log;
+    generate(*panel, [](ConfirmDataContextWidget* dialog) {
+      saveScreenshot(dialog, "confirm_atom_data");
+      QCOMPARE(tools_test::rows(dialog->table()), (QStringList{"1||12.011000|c", "2||1.008000|hc"}));
+      dialog->table()->item(0, 1)->setText("C");
+      dialog->table()->item(1, 1)->setText("H");
+      accept(dialog);
+    });
+    QVERIFY(checkedWhileRunning);
+    QVERIFY(boxes().empty());
+    QVERIFY(waitBoxes_.seen >= 2);
+    QVERIFY(log.contains("Request generate-data: input='" + base_.toStdString()));
+    QVERIFY(log.contains("shift='0 0 0' ignoreErrors=true"));
+
+    // The formatted file is written and shown; the converter's file beside it.
+    const QString written = QString::fromUtf8(gui_test::readFile(output));
+    QVERIFY(written.startsWith("# Nivarel formatted lammps data file "));
+    QVERIFY2(written.contains("8 atoms\n") && written.contains("2 atom types\n"), qPrintable(written));
+    QVERIFY2(written.contains("# C(c)\n") && written.contains("# H(hc)\n"), qPrintable(written));
+    QVERIFY(!written.contains("Bonds"));
+    QCOMPARE(formattedEditor(panel)->toPlainText(), written);
+    QVERIFY(!formattedEditor(panel)->isReadOnly());
+    QVERIFY(QFileInfo(folder_ + "/ethane_struct2data.data").isFile());
+    QCOMPARE(child<QPlainTextEdit>(panel, "struct2dataPlainTextEdit")->toPlainText(),
+             QString::fromUtf8(gui_test::readFile(folder_ + "/ethane_struct2data.data")));
+    QVERIFY(child<QPushButton>(panel, "updatePushButton")->isEnabled());
+    QVERIFY(field(panel, "inputFileLineEdit")->isEnabled());
+    QVERIFY(!child<QWidget>(panel, "itemsWidget")->isHidden());
+    const QList<int> sizes = child<QWidget>(panel, "showTextWidget")->findChild<QSplitter*>()->sizes();
+    const int total = sizes[0] + sizes[1] + sizes[2];
+    // 45/10/45, the items panel held at its fixed width when a tenth is too narrow for it.
+    QVERIFY2(sizes[0] == sizes[2] && sizes[1] >= total / 10 && sizes[1] <= total / 5 && sizes[0] >= total * 2 / 5,
+             qPrintable(QString("%1 %2 %3").arg(sizes[0]).arg(sizes[1]).arg(sizes[2])));
+    saveScreenshot(panel, "generate_data_file");
+
+    // Saved as shown: the panel closes without a question and deletes itself.
+    QVERIFY(!panel->hasUnsavedFormattedText());
+    press(panel, "exitPushButton");
+    QTRY_VERIFY(alive.isNull());
+    QVERIFY(boxes().empty());
+  }
+
+  void theShiftMustBeThreeNumbers_data() {
+    QTest::addColumn<QString>("shift");
+    QTest::addColumn<QString>("logged");  // empty: refused
+    QTest::newRow("scientific and negative") << "1e2 -0.5 7" << "shift='100 -0.5 7'";
+    QTest::newRow("more than three") << " 1\t2  3 4 " << "shift='1 2 3 4'";
+    QTest::newRow("commas") << "1, 2, 3" << "";
+    QTest::newRow("plus sign") << "+1 2 3" << "";
+    QTest::newRow("two numbers") << "1 2" << "";
+    QTest::newRow("letters") << "1 2 x 3" << "";
+    QTest::newRow("beyond a float") << "1e39 0 0" << "";
+    QTest::newRow("empty") << "" << "";
+  }
+
+  void theShiftMustBeThreeNumbers() {
+    QFETCH(QString, shift);
+    QFETCH(QString, logged);
+    GenerateDataFilePanel panel(nullptr);
+    const QString output = folder_ + "/ethane.data";
+    fill(panel, base_, output);
+    field(&panel, "shiftLineEdit")->setText(shift);
+    gui_test::LogCapture log;
+    if (logged.isEmpty()) {
+      gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+      press(&panel, "generatePushButton");
+      const auto shown = boxes();
+      QCOMPARE(shown.size(), 1u);
+      QCOMPARE(shown[0].title, QString("Invalid Shift"));
+      QCOMPARE(shown[0].text, QString("Shift %1 is not three numbers").arg(shift.trimmed()));
+      QVERIFY(!panel.isGenerating());
+      QVERIFY(!log.contains("Request generate-data"));
+      QVERIFY(!QFileInfo::exists(folder_ + "/ethane_struct2data.data"));
+      return;
+    }
+    generate(panel, cancel);
+    QVERIFY2(log.contains(logged.toStdString()), log.text().c_str());
+    QVERIFY(boxes().empty());
+  }
+
+  void trimmedPathsAndRefusedRequests() {
+    GenerateDataFilePanel panel(nullptr);
+    // A blank output is no output: nothing is written into the working folder.
+    fill(panel, base_, "   ");
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+    panel.onGenerateRequested();
+    auto shown = boxes();
+    QCOMPARE(shown.size(), 1u);
+    QCOMPARE(shown[0].title, QString("Generate Data File Initialization Failed"));
+    QCOMPARE(shown[0].text, "Initialization failed: " + base_);
+
+    // An existing output is kept when the overwrite is declined.
+    const QString output = folder_ + "/ethane.data";
+    gui_test::writeFile(output, "keep me\n");
+    field(&panel, "outputFileLineEdit")->setText(" " + output + " ");
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::No);
+    press(&panel, "generatePushButton");
+    shown = boxes();
+    QCOMPARE(shown.size(), 1u);
+    QCOMPARE(shown[0].title, QString("Confirm Overwrite"));
+    QCOMPARE(shown[0].text, "File " + output + " already exists, do you want to overwrite it?");
+    QVERIFY(!panel.isGenerating());
+    QCOMPARE(gui_test::readFile(output), QByteArray("keep me\n"));
+  }
+
+  void aFailedGenerationKeepsThePanelIdle() {
+    GenerateDataFilePanel panel(nullptr);
+    // ethane's types are not in the h-BN force field; without -ignore the converter stops.
+    fill(panel, base_, folder_ + "/ethane.data", "hbn_cvff");
+    child<QCheckBox>(&panel, "ignoreErrorCheckBox")->setChecked(false);
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+    press(&panel, "generatePushButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isGenerating(), 120000);
+    std::vector<gui_test::BoxAnswerer::Box> shown;
+    for (int waited = 0; shown.empty() && waited < 10000; waited += 10) {
+      QTest::qWait(10);
+      shown = boxes();
+    }
+    QCOMPARE(shown.size(), 1u);
+    QCOMPARE(shown[0].title, QString("GenerateStruct2dataDataFailed"));
+    QCOMPARE(shown[0].text, QString("Call struct2data to generate data file failed"));
+    QVERIFY(child<QWidget>(&panel, "itemsWidget")->isHidden());
+    QVERIFY(!child<QPushButton>(&panel, "updatePushButton")->isEnabled());
+    QVERIFY(child<QPushButton>(&panel, "generatePushButton")->isEnabled());
+  }
+
+  void partsAndAtomStyles() {
+    GenerateDataFilePanel panel(nullptr);
+    const QString output = folder_ + "/ethane.data";
+    fill(panel, base_, output);
+    generate(panel, accept);
+    auto* style = child<QComboBox>(&panel, "atomTypeComboBox");
+    style->setCurrentIndex(1);
+    press(&panel, "updatePushButton");
+    QString written = QString::fromUtf8(gui_test::readFile(output));
+    QVERIFY2(written.contains("Atoms # charge\n"), qPrintable(written));
+    style->setCurrentIndex(2);
+    press(&panel, "updatePushButton");
+    written = QString::fromUtf8(gui_test::readFile(output));
+    QVERIFY2(written.contains("Atoms # atomic\n"), qPrintable(written));
+
+    for (QCheckBox* box : child<QWidget>(&panel, "itemsWidget")->findChildren<QCheckBox*>()) box->setChecked(false);
+    press(&panel, "updatePushButton");
+    written = QString::fromUtf8(gui_test::readFile(output));
+    QVERIFY(written.startsWith("# Nivarel formatted lammps data file "));
+    QCOMPARE(written.section('\n', 1).trimmed(), QString());
+    QCOMPARE(formattedEditor(&panel)->toPlainText(), written);
+    QVERIFY(boxes().empty());
+  }
+
+  void closingAsksOnlyForAnEditedText() {
+    auto* panel = new GenerateDataFilePanel(nullptr);
+    QPointer<GenerateDataFilePanel> alive(panel);
+    panel->show();
+    const QString output = folder_ + "/ethane.data";
+    fill(*panel, base_, output);
+
+    // A cancelled confirmation leaves the usage text, which is nothing to save.
+    generate(*panel, cancel);
+    QVERIFY(!QFileInfo::exists(output));
+    QVERIFY(!panel->hasUnsavedFormattedText());
+
+    press(panel, "updatePushButton");
+    const QByteArray formatted = gui_test::readFile(output);
+    QVERIFY(formatted.startsWith("# Nivarel formatted lammps data file"));
+    // The same text with CR LF line ends counts as saved.
+    QByteArray crlf = formatted;
+    crlf.replace("\n", "\r\n");
+    gui_test::writeFile(output, crlf);
+    QVERIFY(!panel->hasUnsavedFormattedText());
+
+    // Later edits of the output field do not move the file.
+    field(panel, "outputFileLineEdit")->setText(folder_ + "/elsewhere.data");
+    QPlainTextEdit* editor = formattedEditor(panel);
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText("# edited\n");
+    QVERIFY(panel->hasUnsavedFormattedText());
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::No);
+    QTest::keyClick(panel, Qt::Key_Escape);
+    auto shown = boxes();
+    QCOMPARE(shown.size(), 1u);
+    QCOMPARE(shown[0].title, QString("Save Changes"));
+    QCOMPARE(shown[0].text, "Formatted data differs from file " + output + ". Save and overwrite before exit?");
+    QTRY_VERIFY(alive.isNull());
+    QCOMPARE(gui_test::readFile(output), crlf);
+  }
+
+  void yesSavesTheEditBeforeClosing() {
+    auto* panel = new GenerateDataFilePanel(nullptr);
+    QPointer<GenerateDataFilePanel> alive(panel);
+    panel->show();
+    const QString output = folder_ + "/new/folder/ethane.data";
+    fill(*panel, base_, output);
+    generate(*panel, accept);
+    QVERIFY(QFileInfo(output).isFile());
+    formattedEditor(panel)->appendPlainText("# edited");
+    const QString edited = formattedEditor(panel)->toPlainText();
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Yes);
+    QVERIFY(panel->close());
+    QCOMPARE(boxes().size(), 1u);
+    QTRY_VERIFY(alive.isNull());
+    QCOMPARE(QString::fromUtf8(gui_test::readFile(output)), edited);
+  }
+
+  void aFailedWriteKeepsTheFileAndThePanel() {
+    auto* panel = new GenerateDataFilePanel(nullptr);
+    QPointer<GenerateDataFilePanel> alive(panel);
+    panel->show();
+    const QString output = folder_ + "/ethane.data";
+    fill(*panel, base_, output);
+    generate(*panel, accept);
+    const QByteArray before = gui_test::readFile(output);
+    const QString shownBefore = formattedEditor(panel)->toPlainText();
+
+    // Writes that fail after the file was opened: the earlier file stays whole.
+    {
+      FileSizeLimit limit(64);
+      gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+      press(panel, "updatePushButton");
+      auto shown = boxes();
+      QCOMPARE(shown.size(), 1u);
+      QCOMPARE(shown[0].title, QString("Write Data File Error"));
+      QCOMPARE(shown[0].text, "Write data to " + output + " failed");
+      QCOMPARE(gui_test::readFile(output), before);
+      QVERIFY(formattedEditor(panel)->isReadOnly());
+      QCOMPARE(formattedEditor(panel)->toPlainText(), shownBefore);
+
+      formattedEditor(panel)->setReadOnly(false);
+      formattedEditor(panel)->appendPlainText("# edited");
+      gui_test::BoxAnswerer::instance().expect(QMessageBox::Yes);
+      gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+      QVERIFY(!panel->close());
+      shown = boxes();
+      QCOMPARE(shown.size(), 2u);
+      QCOMPARE(shown[1].title, QString("Save Data File Error"));
+      QCOMPARE(shown[1].text, "Write data to " + output + " failed");
+      QCOMPARE(gui_test::readFile(output), before);
+    }
+    QVERIFY(!alive.isNull() && panel->isVisible());
+
+    // A folder where the file should be: the formatting is refused the same way.
+    QFile::remove(output);
+    QDir().mkpath(output);
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+    press(panel, "updatePushButton");
+    QCOMPARE(boxes().size(), 1u);
+    QVERIFY(QFileInfo(output).isDir());
+    QDir(output).removeRecursively();
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::No);
+    QVERIFY(panel->close());
+    QCOMPARE(boxes().size(), 1u);
+  }
+};
+
+NIVAREL_GUI_TEST_MAIN(GenerateDataFilePanelTest)
+#include "generate_data_file_panel_test.moc"

@@ -1789,18 +1789,6 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>%1 后端初始化失败</translation>
     </message>
     <message>
-        <source>Remove History Error</source>
-        <translation>删除历史记录错误</translation>
-    </message>
-    <message>
-        <source>Failed to remove history for project %1</source>
-        <translation>无法删除项目 %1 的历史记录</translation>
-    </message>
-    <message>
-        <source>Confirm Overwrite</source>
-        <translation>确认覆盖</translation>
-    </message>
-    <message>
         <source>Creating this project deletes:
 %1
 
@@ -1833,14 +1821,6 @@ Do you want to replace them?</source>
     <message>
         <source>Failed to insert history for project %1</source>
         <translation>无法为项目 %1 添加历史记录</translation>
-    </message>
-    <message>
-        <source>Remove Invalid Project</source>
-        <translation>删除无效项目</translation>
-    </message>
-    <message>
-        <source>%1 is invalid project, do you want to remove it from the recent list?</source>
-        <translation>%1 是无效项目，是否将其从最近列表中删除？</translation>
     </message>
     <message>
         <source>%1: %2 %3

@@ -316,13 +316,15 @@ class MainWindowTest : public QObject {
         QVERIFY(!window.recentMenu()->isEnabled());
         QCOMPARE(window.pages()->currentWidget(), static_cast<QWidget*>(window.workArea()));
         QVERIFY(window.workArea()->leftSplitter->isHidden());
-        BoxAnswerer::instance().expect(QMessageBox::Ok);
-        BoxAnswerer::instance().expect(QMessageBox::Ok);
+        for (int i = 0; i < 3; ++i) BoxAnswerer::instance().expect(QMessageBox::Ok);
         QVERIFY(!window.close());
         window.onExitRequested();
+        window.form()->actionChinese->trigger();  // a restart would end the run
         const auto boxes = BoxAnswerer::instance().takeBoxes();
-        QCOMPARE(boxes.size(), 2u);
-        QCOMPARE(boxes[0].title, QStringLiteral("Project Running"));
+        QCOMPARE(boxes.size(), 3u);
+        for (const auto& box : boxes) QCOMPARE(box.title, QStringLiteral("Project Running"));
+        QVERIFY(window.form()->actionEnglish->isChecked());
+        QCOMPARE(Translations::instance().currentLanguage(), Language::English);
         QVERIFY(window.isVisible());
         QVERIFY(AnalyzerGlobalThreadPool()->workerCount() > 0);
         checkedMidRun = true;
@@ -403,6 +405,38 @@ class MainWindowTest : public QObject {
     QVERIFY(statusEndsWith(window, "failed"));
   }
 
+  void aFailedSaveShowsAsFailed() {
+    const QString folder = gui_test::makeFolder("save-fails");
+    const QString project = folder + "/blocked.nvk";
+    MainWindow window;
+    QVERIFY(window.prepareProjectStart(project, analyzer::ProjectType::SpeciesReaxc));
+    shell_test::prepareSpeciesInputs(shell_test::kExample, project);
+    TaskInitThread init;
+    QSignalSpy initialised(&init, &QThread::finished);
+    init.start();
+    QVERIFY(initialised.wait(60000));
+    blockPool(2000);
+    BoxAnswerer::instance().expect(QMessageBox::Ok);  // "Congratulation"
+    BoxAnswerer::instance().expect(QMessageBox::Ok);  // the save's failure
+    window.onStartProcessRequested();
+    // While the run waits for the pool, files take the places of the result folders the save writes into.
+    for (const char* part : {"dump", "molecules", "mass"}) {
+      QDir(folder + "/blocked/" + part).removeRecursively();
+      gui_test::writeFile(folder + "/blocked/" + part, "in the way");
+    }
+    QVERIFY(shell_test::waitFor([&] { return window.postProcessingThread() && !window.stageRunning() &&
+                                             window.form()->actionNew->isEnabled(); }));
+    QTest::qWait(200);
+    const auto boxes = BoxAnswerer::instance().takeBoxes();
+    QCOMPARE(boxes.size(), 2u);
+    QCOMPARE(boxes[0].title, QStringLiteral("Congratulation"));
+    const analyzer::Status& status = window.postProcessingThread()->status();
+    QVERIFY(!status.ok());
+    QCOMPARE(boxes[1].title, QString::fromUtf8(AnalyzerErrorName(status.code())));
+    QCOMPARE(window.progress()->item(1, 1)->text(), "Failed: " + boxes[1].title);
+    QVERIFY(statusEndsWith(window, "failed"));
+  }
+
   void anOutlinePathThatIsAFolderStartsNoRun() {
     const QString folder = gui_test::makeFolder("folder-outline");
     const QString project = folder + "/taken.nvk";
@@ -443,6 +477,9 @@ class MainWindowTest : public QObject {
     });
     blockPool(2000);  // the load waits for the pool: the cancel comes first
     window.onOpenRequested(savedProject_);
+    QVERIFY(window.stageRunning());  // the cancelled load goes on until the engine returns
+    QVERIFY(!window.form()->actionNew->isEnabled() && !window.form()->actionOpen->isEnabled() &&
+            !window.form()->actionClose->isEnabled());
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("ready"));
     QCOMPARE(window.windowTitle(), "Nivarel-Lesk - " + savedProject_);
     QVERIFY(shell_test::waitFor([&] { return !window.stageRunning() && window.form()->actionOpen->isEnabled(); }));

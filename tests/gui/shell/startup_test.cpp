@@ -34,7 +34,8 @@ void installReporter() {
       std::fflush(stdout);
       box->button(QMessageBox::Ok)->click();
     } else if (modal->objectName() == QLatin1String("StartProjectWidget")) {
-      std::printf("START_DIALOG|%s\n", qPrintable(modal->parentWidget()->windowTitle()));
+      std::printf("START_DIALOG|%s|%s\n", qPrintable(modal->parentWidget()->windowTitle()),
+                  modal->windowTitle().toUtf8().constData());
       std::fflush(stdout);
       QCoreApplication::quit();
     }
@@ -124,13 +125,24 @@ class StartupTest : public QObject {
     QVERIFY(reported(run, "START_DIALOG").isEmpty());
   }
 
+  void aCompleteFolderStartsOffscreenUpToTheStartDialog_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("dialogTitle");
+    QTest::newRow("English") << "English" << "Welcome to Nivarel";
+    QTest::newRow("Chinese") << "Chinese" << QString::fromUtf8("欢迎使用 Nivarel");
+  }
+
   void aCompleteFolderStartsOffscreenUpToTheStartDialog() {
-    const QString root = makeProgramFolder("prog-complete");
-    const QString home = gui_test::makeFolder("home-complete");
+    QFETCH(QString, language);
+    QFETCH(QString, dialogTitle);
+    const QString root = makeProgramFolder("prog-complete-" + language);
+    const QString home = gui_test::makeFolder("home-complete-" + language);
     for (const char* folder : {"data", "resources"}) QFile::link(kBuildBin + "/" + folder, root + "/bin/" + folder);
+    gui_test::writeFile(home + "/.local/share/Nivarel-Lesk/configs/setting.ini",
+                        "[Setting]\nLanguage=" + language.toUtf8() + "\n");
     const Run run = runProgram(root, home);
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-    QCOMPARE(reported(run, "START_DIALOG"), QStringList{"Nivarel-Lesk"});
+    QCOMPARE(reported(run, "START_DIALOG"), QStringList{"Nivarel-Lesk|" + dialogTitle});
     QVERIFY(reported(run, "BOX").isEmpty());
     const QString log = QString::fromUtf8(gui_test::readFile(home + "/.local/share/Nivarel-Lesk/nvk.log"));
     QVERIFY(log.contains("Nivarel GUI bootstrap start (argc=2)"));

@@ -519,6 +519,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(treeTexts(window.tree()), savedTree_);
     QCOMPARE(panelTexts(window.information()), savedPanel_);
     QVERIFY(window.results()->count() > 1);
+    QVERIFY(window.form()->actionExport->isEnabled());  // the molecules plot on screen can be exported
     QCOMPARE(window.pages()->currentWidget(), static_cast<QWidget*>(window.workArea()));
     QCOMPARE(tableRow(window.progress(), 0).mid(0, 3), (QStringList{"In-Finished", "Successfully", "100.00%"}));
     QCOMPARE(window.windowTitle(), "Nivarel-Lesk - " + savedProject_);

@@ -152,6 +152,8 @@ void MainWindow::fillProjectViews() {
   resultArea->onProcessFinished();
   projectTree->onProcessFinished();
   informationPanel->onProcessFinished();
+  // The page on screen may not have changed (the molecules plot): Export follows it all the same.
+  ui->actionExport->setEnabled(resultArea->supportExport(resultArea->currentIndex()));
 }
 
 void MainWindow::onProcessFinished() {

@@ -1,7 +1,10 @@
 // The plot widget's ranges, line removal and reset, and the image export
 // dialog writing PNG, JPG, BMP and PDF files read back at their asked size.
 
+#include <QDesktopServices>
 #include <QFile>
+#include <QThreadPool>
+#include <QUrl>
 #include <QImage>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -9,6 +12,7 @@
 #include "gui/location.h"
 #include "gui/plot/plot_widget.h"
 #include "gui/plot/save_image_widget.h"
+#include "gui/settings.h"
 #include "ui_save_image_widget.h"
 #include "views_support.h"
 
@@ -47,6 +51,14 @@ void exportWith(PlotWidget& plot, const QString& path, std::function<void(PlotIm
 int dotsPerMetre(const QString& path) { return QImage(path).dotsPerMeterX(); }
 
 }  // namespace
+
+class Opened : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls.append(url); }
+};
 
 class PlotWidgetTest : public QObject {
   Q_OBJECT
@@ -261,6 +273,24 @@ class PlotWidgetTest : public QObject {
     QCOMPARE(title, QString("Save Image"));
     QCOMPARE(start, Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.png"));
     QVERIFY(stillOpen);
+  }
+
+  void aWrittenImageIsOpenedOnlyWhenAskedAndOnlyOnSuccess() {
+    PlotWidget plot(nullptr, "X", "Y");
+    fill(plot);
+    Opened opened;
+    QDesktopServices::setUrlHandler("file", &opened, "open");
+    NivarelSettings::instance().enableOpenExploreAfterExport(true);
+    const QString folder = gui_test::makeFolder("opened");
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+    exportWith(plot, folder + "/bad.tif");
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+    exportWith(plot, folder + "/good.png");
+    QThreadPool::globalInstance()->waitForDone();
+    QTRY_COMPARE(opened.urls.size(), 1);
+    QCOMPARE(opened.urls[0], QUrl::fromLocalFile(folder + "/good.png"));
+    NivarelSettings::instance().enableOpenExploreAfterExport(false);
+    QDesktopServices::unsetUrlHandler("file");
   }
 
   void aDoubleAxesPlotIsPreviewedOnTheLeftAxis() {

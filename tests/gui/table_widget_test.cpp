@@ -77,7 +77,8 @@ class TableWidgetTest : public QObject {
     widget.tableModel()->setTable(table3x2());
     select(widget.getTableView(), 0, 1);
     select(widget.getTableView(), 1, 2);
-    QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
+    // Pressed in the view, as a user does after selecting cells.
+    QTest::keyClick(widget.getTableView(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("  B C\n100 5 \n200  7"));
     widget.getTableView()->clearSelection();
     select(widget.getTableView(), 1, 0);
@@ -96,10 +97,12 @@ class TableWidgetTest : public QObject {
     table->headers.values.resize(30000, "C");
     DetailedTableWidget widget;
     widget.tableModel()->setTable(table);
-    widget.getTableView()->selectAll();
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTest::keyClick(widget.getTableView(), Qt::Key_A, Qt::ControlModifier);
     QApplication::clipboard()->setText("kept");
     gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
-    QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(widget.getTableView(), Qt::Key_C, Qt::ControlModifier);
     const auto boxes = gui_test::BoxAnswerer::instance().takeBoxes();
     QCOMPARE(boxes.size(), 1u);
     QVERIFY(boxes[0].text.contains("450000000"));
@@ -153,6 +156,27 @@ class TableWidgetTest : public QObject {
     QCOMPARE(header->asked, -1);
     header->groups = {};
     QCOMPARE(rightClickHeader(header, sectionCentre(header, 0)), QStringList{"(no menu)"});
+  }
+
+  // The header re-reads the style sheet when painting; that must not make it paint for ever.
+  void aStyledHeaderStopsPainting() {
+    qApp->setStyleSheet("QHeaderView::section { background-color: #203040; color: white; }");
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table3x2());
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTest::qWait(100);
+    struct Counter : QObject {
+      int paints = 0;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+      }
+    } counter;
+    widget.getHeaderView()->viewport()->installEventFilter(&counter);
+    QTest::qWait(300);
+    qApp->setStyleSheet({});
+    QVERIFY2(counter.paints < 5, qPrintable(QString::number(counter.paints)));
   }
 
   void checkableHeaderKeepsTheLastBoxOfASection() {

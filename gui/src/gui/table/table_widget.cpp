@@ -28,7 +28,15 @@ void TableView::setupUi() {}
 
 void TableView::mousePressEvent(QMouseEvent* event) { QAbstractItemView::mousePressEvent(event); }
 void TableView::mouseMoveEvent(QMouseEvent* event) { QAbstractItemView::mouseMoveEvent(event); }
-void TableView::keyPressEvent(QKeyEvent* event) { QAbstractItemView::keyPressEvent(event); }
+// Copy goes up to the table widget, which copies the whole selection; the
+// item view alone would copy the current cell only.
+void TableView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    event->ignore();
+    return;
+  }
+  QAbstractItemView::keyPressEvent(event);
+}
 
 TableWidget::TableWidget(QWidget* parent, TableModel* model, TableView* tableView, HeaderView* headerView)
     : QWidget(parent), model(model), tableView(tableView), headerView(headerView) {

@@ -12,14 +12,16 @@
 #include "gui_test.h"
 #include "tool_panels_support.h"
 
+using analyzer::AtomItem;
 using gui::internal::AtomsTableWidget;
 using gui::internal::ConfirmDataContextWidget;
-using analyzer::AtomItem;
 using Groups = std::map<std::uint32_t, std::vector<AtomItem>>;
 
 namespace {
 
-AtomItem item(std::uint32_t id, const char* name, double mass = 12.011) { return AtomItem{id, mass, name, ""}; }
+AtomItem item(std::uint32_t id, const char* name, double mass = 12.011) {
+  return AtomItem{id, mass, name, ""};
+}
 
 // Contents whose mapping is `groups`, each group's first item giving its Masses row.
 std::unique_ptr<analyzer::GenerateDataContents> contentsOf(const Groups& groups) {
@@ -67,17 +69,28 @@ class ConfirmAtomDataTest : public QObject {
     QTest::addColumn<QString>("boxTitle");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<qlonglong>("newId");  // -1: no signal
-    QTest::newRow("blanks around 12") << " 12 " << false << "" << "12" << 12ll;
-    QTest::newRow("007 without a row 7") << "007" << false << "" << "007" << 7ll;
-    QTest::newRow("007 with a row 7") << "007" << true << "Conflicted Atom ID" << "1" << -1ll;
-    QTest::newRow("own id") << "1" << false << "" << "1" << 1ll;
-    QTest::newRow("zero") << "0" << false << "" << "0" << 0ll;
-    QTest::newRow("fraction") << "1.5" << false << "Invalid Atom ID" << "1" << -1ll;
-    QTest::newRow("letters") << "abc" << false << "Invalid Atom ID" << "1" << -1ll;
-    QTest::newRow("beyond 32 bits") << "4294967296" << false << "Invalid Atom ID" << "1" << -1ll;
-    QTest::newRow("largest") << "4294967295" << false << "" << "4294967295" << 4294967295ll;
-    QTest::newRow("cancel") << QString() << false << "" << "1" << -1ll;
-    QTest::newRow("blank") << "  " << false << "" << "1" << -1ll;
+    QTest::newRow("blanks around 12") << " 12 " << false << ""
+                                      << "12" << 12ll;
+    QTest::newRow("007 without a row 7") << "007" << false << ""
+                                         << "007" << 7ll;
+    QTest::newRow("007 with a row 7") << "007" << true << "Conflicted Atom ID"
+                                      << "1" << -1ll;
+    QTest::newRow("own id") << "1" << false << ""
+                            << "1" << 1ll;
+    QTest::newRow("zero") << "0" << false << ""
+                          << "0" << 0ll;
+    QTest::newRow("fraction") << "1.5" << false << "Invalid Atom ID"
+                              << "1" << -1ll;
+    QTest::newRow("letters") << "abc" << false << "Invalid Atom ID"
+                             << "1" << -1ll;
+    QTest::newRow("beyond 32 bits") << "4294967296" << false << "Invalid Atom ID"
+                                    << "1" << -1ll;
+    QTest::newRow("largest") << "4294967295" << false << ""
+                             << "4294967295" << 4294967295ll;
+    QTest::newRow("cancel") << QString() << false << ""
+                            << "1" << -1ll;
+    QTest::newRow("blank") << "  " << false << ""
+                           << "1" << -1ll;
   }
 
   void aDoubleClickOnTheIdAsksForANewId() {
@@ -160,7 +173,8 @@ class ConfirmAtomDataTest : public QObject {
     for (const int row : checkedRows) tools_test::idBox(dialog.table(), row)->setChecked(true);
     tools_test::child<QPushButton>(&dialog, "expendPushButton")->click();
     QStringList ids;
-    for (int row = 0; row < dialog.table()->rowCount(); ++row) ids << tools_test::idBox(dialog.table(), row)->text();
+    for (int row = 0; row < dialog.table()->rowCount(); ++row)
+      ids << tools_test::idBox(dialog.table(), row)->text();
     QStringList expectedIds;
     for (const QString& part : expanded.split(' ')) expectedIds << part.section(':', 0, 0);
     QCOMPARE(ids, expectedIds);
@@ -197,7 +211,8 @@ class ConfirmAtomDataTest : public QObject {
   }
 
   void mergeOfDifferentMassesAsks() {
-    auto contents = contentsOf({{1, {item(1, "c", 12.0)}}, {2, {item(2, "o", 16.0)}}, {3, {item(3, "o2", 15.9994)}}});
+    auto contents =
+        contentsOf({{1, {item(1, "c", 12.0)}}, {2, {item(2, "o", 16.0)}}, {3, {item(3, "o2", 15.9994)}}});
     ConfirmDataContextWidget dialog(contents.get(), nullptr);
     dialog.updateTable(ConfirmDataContextWidget::UpdateTableType::Reset);
     check(dialog.table(), {0, 1, 2});
@@ -206,8 +221,9 @@ class ConfirmAtomDataTest : public QObject {
     auto boxes = gui_test::BoxAnswerer::instance().takeBoxes();
     QCOMPARE(boxes.size(), 1u);
     QCOMPARE(boxes[0].title, QString("Confirm Merge of Multiple Atoms"));
-    QCOMPARE(boxes[0].text, QString("The selected atoms have different atomic masses (12 15.9994 16). Do you want to "
-                                    "proceed with merging them?"));
+    QCOMPARE(boxes[0].text,
+             QString("The selected atoms have different atomic masses (12 15.9994 16). Do you want to "
+                     "proceed with merging them?"));
     QCOMPARE(dialog.table()->rowCount(), 3);
     QVERIFY(tools_test::idBox(dialog.table(), 2)->isChecked());
 

@@ -121,11 +121,13 @@ class ExtractParamQeqFilePanelTest : public QObject {
     QTest::addColumn<QByteArray>("contents");  // empty: no force-field file
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no file") << QByteArray() << "FileNotFound" << "The force filed file `` not found";
+    QTest::newRow("no file") << QByteArray() << "FileNotFound"
+                             << "The force filed file `` not found";
     QByteArray seven = kForceField;
     seven.replace("   0.9100   1.1000   4.0000\n", "   0.9100\n");
-    QTest::newRow("seven tokens") << seven << "InvalidForceFiledContent"
-                                  << "The line ` C    1.3000   4.0000  12.0000   1.9000   0.1800   0.9100` is invalid";
+    QTest::newRow("seven tokens")
+        << seven << "InvalidForceFiledContent"
+        << "The line ` C    1.3000   4.0000  12.0000   1.9000   0.1800   0.9100` is invalid";
   }
 
   void engineFailuresAreShownWithTheirNames() {
@@ -192,6 +194,11 @@ class ExtractParamQeqFilePanelTest : public QObject {
     QApplication::sendEvent(panel, &windowButton);
     QVERIFY(!windowButton.isAccepted());
     QVERIFY(!alive.isNull() && panel->isVisible());
+    // A request that arrives anyway leaves the running run's records alone.
+    field(panel, "inputFileLineEdit")->setText(folder_ + "/other");
+    panel->onExtractRequested();
+    QVERIFY(boxes().empty());
+    field(panel, "inputFileLineEdit")->setText(forceField_);
 
     QVERIFY(finished(*panel));
     QVERIFY(gui_test::readFile(output).endsWith(kRows));

@@ -35,10 +35,11 @@ struct LmpRun {
 // Reads `data` with atom style full after `styles`, then runs zero steps after `settings`.
 LmpRun runLmp(const QString& data, const QString& styles, const QString& settings = {}) {
   const QString folder = gui_test::makeFolder("lmp");
-  gui_test::writeFile(folder + "/in.run", ("units real\natom_style full\n" + styles + "read_data " + data + "\n" +
-                                           settings + "run 0\n")
+  gui_test::writeFile(folder + "/in.run", ("units real\natom_style full\n" + styles + "read_data " + data +
+                                           "\n" + settings + "run 0\n")
                                               .toUtf8());
-  const QString command = "cd '" + folder + "' && '" NIVAREL_LMP
+  const QString command = "cd '" + folder +
+                          "' && '" NIVAREL_LMP
                           "' -in in.run -log none -nocite -screen screen.txt > /dev/null 2>&1";
   LmpRun run;
   run.rc = std::system(command.toLocal8Bit().constData());
@@ -132,7 +133,8 @@ class GenerateDataFilePanelLmpTest : public QObject {
     const QString output = folder_ + "/benzene.data";
     tools_test::child<QLineEdit>(&panel, "outputFileLineEdit")->setText(output);
     child<QComboBox>(&panel, "forceFiledComboBox")->setCurrentText("cvff_test");
-    for (QCheckBox* box : child<QWidget>(&panel, "itemsWidget")->findChildren<QCheckBox*>()) box->setChecked(true);
+    for (QCheckBox* box : child<QWidget>(&panel, "itemsWidget")->findChildren<QCheckBox*>())
+      box->setChecked(true);
     generate(panel, accept);
     const LmpRun run = runLmp(output, kClassOne);
     QVERIFY2(run.rc == 0, qPrintable(run.screen + "\n" + QString::fromUtf8(gui_test::readFile(output))));

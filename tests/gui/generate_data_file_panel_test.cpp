@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QSplitter>
 
+#include <sys/resource.h>
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 #include "gui/tools/generate_data_file_widget.h"
 #include "gui_test.h"
@@ -25,7 +25,9 @@ namespace {
 const QString kEthane = NIVAREL_TEST_DATA "/struct2data/ethane";
 
 QLineEdit* field(QWidget* panel, const char* name) { return child<QLineEdit>(panel, name); }
-QPlainTextEdit* formattedEditor(QWidget* panel) { return child<QPlainTextEdit>(panel, "formattedPlainTextEdit"); }
+QPlainTextEdit* formattedEditor(QWidget* panel) {
+  return child<QPlainTextEdit>(panel, "formattedPlainTextEdit");
+}
 
 void fill(GenerateDataFilePanel& panel, const QString& base, const QString& output,
           const QString& forceField = "cvff_test") {
@@ -110,7 +112,8 @@ class GenerateDataFilePanelTest : public QObject {
     QVERIFY(std::is_sorted(names.begin(), names.end()));
     QCOMPARE(child<QComboBox>(&panel, "classComboBox")->currentText(), QString("I"));
     QVERIFY(formattedEditor(&panel)->toPlainText().startsWith("USAGE: struct2data #Car/Mdf_File"));
-    QVERIFY(child<QPlainTextEdit>(&panel, "struct2dataPlainTextEdit")->toPlainText().contains("COMMAND LINE"));
+    QVERIFY(
+        child<QPlainTextEdit>(&panel, "struct2dataPlainTextEdit")->toPlainText().contains("COMMAND LINE"));
     QCOMPARE(formattedEditor(&panel)->font().styleHint(), QFont::Monospace);
     QVERIFY(!child<QPushButton>(&panel, "generatePushButton")->isEnabled());
     QVERIFY(!child<QPushButton>(&panel, "updatePushButton")->isEnabled());
@@ -125,7 +128,9 @@ class GenerateDataFilePanelTest : public QObject {
     QVERIFY(!child<QPushButton>(&panel, "generatePushButton")->isEnabled());
 
     // A never formatted panel has nothing to save: it closes without a question.
+    panel.resize(950, 619);
     panel.show();
+    saveScreenshot(&panel, "generate_data_file_new");
     QVERIFY(!panel.hasUnsavedFormattedText());
     QVERIFY(panel.close());
     QVERIFY(boxes().empty());
@@ -186,8 +191,9 @@ class GenerateDataFilePanelTest : public QObject {
     const QList<int> sizes = child<QWidget>(panel, "showTextWidget")->findChild<QSplitter*>()->sizes();
     const int total = sizes[0] + sizes[1] + sizes[2];
     // 45/10/45, the items panel held at its fixed width when a tenth is too narrow for it.
-    QVERIFY2(sizes[0] == sizes[2] && sizes[1] >= total / 10 && sizes[1] <= total / 5 && sizes[0] >= total * 2 / 5,
-             qPrintable(QString("%1 %2 %3").arg(sizes[0]).arg(sizes[1]).arg(sizes[2])));
+    QVERIFY2(
+        sizes[0] == sizes[2] && sizes[1] >= total / 10 && sizes[1] <= total / 5 && sizes[0] >= total * 2 / 5,
+        qPrintable(QString("%1 %2 %3").arg(sizes[0]).arg(sizes[1]).arg(sizes[2])));
     saveScreenshot(panel, "generate_data_file");
 
     // Saved as shown: the panel closes without a question and deletes itself.
@@ -200,14 +206,22 @@ class GenerateDataFilePanelTest : public QObject {
   void theShiftMustBeThreeNumbers_data() {
     QTest::addColumn<QString>("shift");
     QTest::addColumn<QString>("logged");  // empty: refused
-    QTest::newRow("scientific and negative") << "1e2 -0.5 7" << "shift='100 -0.5 7'";
-    QTest::newRow("more than three") << " 1\t2  3 4 " << "shift='1 2 3 4'";
-    QTest::newRow("commas") << "1, 2, 3" << "";
-    QTest::newRow("plus sign") << "+1 2 3" << "";
-    QTest::newRow("two numbers") << "1 2" << "";
-    QTest::newRow("letters") << "1 2 x 3" << "";
-    QTest::newRow("beyond a float") << "1e39 0 0" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("scientific and negative") << "1e2 -0.5 7"
+                                             << "shift='100 -0.5 7'";
+    QTest::newRow("more than three") << " 1\t2  3 4 "
+                                     << "shift='1 2 3 4'";
+    QTest::newRow("commas") << "1, 2, 3"
+                            << "";
+    QTest::newRow("plus sign") << "+1 2 3"
+                               << "";
+    QTest::newRow("two numbers") << "1 2"
+                                 << "";
+    QTest::newRow("letters") << "1 2 x 3"
+                             << "";
+    QTest::newRow("beyond a float") << "1e39 0 0"
+                                    << "";
+    QTest::newRow("empty") << ""
+                           << "";
   }
 
   void theShiftMustBeThreeNumbers() {
@@ -281,6 +295,17 @@ class GenerateDataFilePanelTest : public QObject {
     QVERIFY(child<QPushButton>(&panel, "generatePushButton")->isEnabled());
   }
 
+  void aPanelDestroyedDuringAGenerationWaitsForIt() {
+    auto panel = std::make_unique<GenerateDataFilePanel>(nullptr);
+    fill(*panel, base_, folder_ + "/ethane.data");
+    press(panel.get(), "generatePushButton");
+    QVERIFY(panel->isGenerating());
+    panel.reset();
+    QTest::qWait(50);
+    QVERIFY(boxes().empty());
+    QVERIFY(QFileInfo(folder_ + "/ethane_struct2data.data").isFile());
+  }
+
   void partsAndAtomStyles() {
     GenerateDataFilePanel panel(nullptr);
     const QString output = folder_ + "/ethane.data";
@@ -296,7 +321,8 @@ class GenerateDataFilePanelTest : public QObject {
     written = QString::fromUtf8(gui_test::readFile(output));
     QVERIFY2(written.contains("Atoms # atomic\n"), qPrintable(written));
 
-    for (QCheckBox* box : child<QWidget>(&panel, "itemsWidget")->findChildren<QCheckBox*>()) box->setChecked(false);
+    for (QCheckBox* box : child<QWidget>(&panel, "itemsWidget")->findChildren<QCheckBox*>())
+      box->setChecked(false);
     press(&panel, "updatePushButton");
     written = QString::fromUtf8(gui_test::readFile(output));
     QVERIFY(written.startsWith("# Nivarel formatted lammps data file "));
@@ -337,7 +363,8 @@ class GenerateDataFilePanelTest : public QObject {
     auto shown = boxes();
     QCOMPARE(shown.size(), 1u);
     QCOMPARE(shown[0].title, QString("Save Changes"));
-    QCOMPARE(shown[0].text, "Formatted data differs from file " + output + ". Save and overwrite before exit?");
+    QCOMPARE(shown[0].text,
+             "Formatted data differs from file " + output + ". Save and overwrite before exit?");
     QTRY_VERIFY(alive.isNull());
     QCOMPARE(gui_test::readFile(output), crlf);
   }

@@ -118,11 +118,13 @@ class GenerateDataFilePanelTestdataTest : public QObject {
     });
     shown = boxes();
     QCOMPARE(shown.size(), 1u);
-    QCOMPARE(shown[0].text, QString("The selected atoms have different atomic masses (10.811 14.0067). Do you want to "
-                                    "proceed with merging them?"));
+    QCOMPARE(shown[0].text,
+             QString("The selected atoms have different atomic masses (10.811 14.0067). Do you want to "
+                     "proceed with merging them?"));
     const QString written = QString::fromUtf8(gui_test::readFile(output));
-    QVERIFY2(written.contains("4 atom types\n") && written.contains("# B(bbn)\n") && written.contains("xy xz yz"),
-             qPrintable(written));
+    QVERIFY2(
+        written.contains("4 atom types\n") && written.contains("# B(bbn)\n") && written.contains("xy xz yz"),
+        qPrintable(written));
     QDir().mkpath(NIVAREL_BIN_DIR "/../screenshots");
     panel.grab().save(NIVAREL_BIN_DIR "/../screenshots/generate_data_file_hbn.png");
   }

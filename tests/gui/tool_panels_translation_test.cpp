@@ -25,9 +25,11 @@ class ToolPanelsTranslationTest : public QObject {
   void formsAndPanelsSpeakChinese() {
     GenerateDataFilePanel generate(nullptr);
     QCOMPARE(generate.windowTitle(), QString::fromUtf8("生成数据文件"));
-    QCOMPARE(tools_test::child<QPushButton>(&generate, "generatePushButton")->text(), QString::fromUtf8("生成"));
-    QVERIFY(tools_test::child<QPlainTextEdit>(&generate, "formattedPlainTextEdit")->toPlainText().startsWith(
-        QString::fromUtf8("用法：struct2data")));
+    QCOMPARE(tools_test::child<QPushButton>(&generate, "generatePushButton")->text(),
+             QString::fromUtf8("生成"));
+    QVERIFY(tools_test::child<QPlainTextEdit>(&generate, "formattedPlainTextEdit")
+                ->toPlainText()
+                .startsWith(QString::fromUtf8("用法：struct2data")));
     QCOMPARE(GenerateDataFilePanel::tr("Invalid Shift"), QString::fromUtf8("无效的平移量"));
 
     ConfirmDataContextWidget* confirm = generate.confirmDialog();

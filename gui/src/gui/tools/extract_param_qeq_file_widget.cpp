@@ -51,17 +51,18 @@ void ExtractParamQeqFilePanel::setupUi() {
 }
 
 void ExtractParamQeqFilePanel::setupSlots() {
-  requireConnection(connect(ui_->inputFileLineEdit, &QLineEdit::textChanged, this,
-                            [this](const QString& text) { setExtractAllowed(QFileInfo(text.trimmed()).isFile()); }));
+  requireConnection(
+      connect(ui_->inputFileLineEdit, &QLineEdit::textChanged, this,
+              [this](const QString& text) { setExtractAllowed(QFileInfo(text.trimmed()).isFile()); }));
   requireConnection(connect(ui_->outputFileLineEdit, &QLineEdit::textChanged, this,
                             [this](const QString& text) { setExtractAllowed(!text.trimmed().isEmpty()); }));
   requireConnection(connect(ui_->exitPushButton, &QPushButton::clicked, this, &QWidget::close));
   requireConnection(connect(ui_->inputFilePushButton, &QPushButton::clicked, this,
                             &ExtractParamQeqFilePanel::chooseForceFieldFile));
-  requireConnection(
-      connect(ui_->outputFilePushButton, &QPushButton::clicked, this, &ExtractParamQeqFilePanel::chooseOutputFile));
-  requireConnection(
-      connect(ui_->extractPushButton, &QPushButton::clicked, this, &ExtractParamQeqFilePanel::onExtractRequested));
+  requireConnection(connect(ui_->outputFilePushButton, &QPushButton::clicked, this,
+                            &ExtractParamQeqFilePanel::chooseOutputFile));
+  requireConnection(connect(ui_->extractPushButton, &QPushButton::clicked, this,
+                            &ExtractParamQeqFilePanel::onExtractRequested));
   requireConnection(connect(worker_, &QThread::finished, this, &ExtractParamQeqFilePanel::onExtractFinished,
                             Qt::QueuedConnection));
 }
@@ -91,7 +92,8 @@ void ExtractParamQeqFilePanel::onExtractRequested() {
   if (extracting_) return;
   args_.force_filed_fpath = ui_->inputFileLineEdit->text().trimmed().toStdString();
   args_.output_fpath = ui_->outputFileLineEdit->text().trimmed().toStdString();
-  LOG_INFO("Starting Param-Qeq extraction: input='{}' output='{}'", args_.force_filed_fpath, args_.output_fpath);
+  LOG_INFO("Starting Param-Qeq extraction: input='{}' output='{}'", args_.force_filed_fpath,
+           args_.output_fpath);
   const QString output = QString::fromStdString(args_.output_fpath);
   const QFileInfo info(output);
   if (!output.isEmpty() && (info.exists() || info.isSymLink())) {

@@ -11,12 +11,13 @@
 #include <QIcon>
 #include <QInputDialog>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTimer>
 
 #include <charconv>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -182,8 +183,10 @@ void ConfirmDataContextWidget::setupSlots() {
                             [this] { updateTable(UpdateTableType::Expand); }));
   requireConnection(connect(ui_->mergePushButton, &QPushButton::clicked, this,
                             [this] { updateTable(UpdateTableType::Merge); }));
-  requireConnection(connect(table_, &AtomsTableWidget::atomIdChanged, this, &ConfirmDataContextWidget::renameGroup));
-  requireConnection(connect(ui_->buttonBox, &QDialogButtonBox::accepted, this, &ConfirmDataContextWidget::onAccepted));
+  requireConnection(
+      connect(table_, &AtomsTableWidget::atomIdChanged, this, &ConfirmDataContextWidget::renameGroup));
+  requireConnection(
+      connect(ui_->buttonBox, &QDialogButtonBox::accepted, this, &ConfirmDataContextWidget::onAccepted));
 }
 
 void ConfirmDataContextWidget::updateDataContents(analyzer::GenerateDataContents* contents) {
@@ -312,8 +315,9 @@ void ConfirmDataContextWidget::onAccepted() {
     const double mass = text.trimmed().toDouble(&ok);
     if (ok && std::isfinite(mass) && mass > 0.0) continue;
     const QCheckBox* box = idCheckBox(table_, row, 0);
-    showCritical(this, tr("Invalid Atom Mass"),
-                 tr("The mass \"%1\" of atom %2 is not a number above 0.").arg(text, box ? box->text() : QString()));
+    showCritical(
+        this, tr("Invalid Atom Mass"),
+        tr("The mass \"%1\" of atom %2 is not a number above 0.").arg(text, box ? box->text() : QString()));
     return;
   }
   accept();
@@ -418,7 +422,8 @@ void GenerateDataFilePanel::setupUi() {
   for (const auto& name : analyzer::GenerateDataArgs::getSupportedForceFileds()) {
     ui_->forceFiledComboBox->addItem(QString::fromStdString(name));
   }
-  if (const int cvff = ui_->forceFiledComboBox->findText(QStringLiteral("cvff"), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (const int cvff = ui_->forceFiledComboBox->findText(QStringLiteral("cvff"),
+                                                         Qt::MatchExactly | Qt::MatchCaseSensitive);
       cvff >= 0) {
     ui_->forceFiledComboBox->setCurrentIndex(cvff);
   }
@@ -436,17 +441,18 @@ void GenerateDataFilePanel::setupSlots() {
   requireConnection(connect(ui_->outputFileLineEdit, &QLineEdit::textChanged, this,
                             &GenerateDataFilePanel::enableGeneratePushButton));
   requireConnection(connect(ui_->exitPushButton, &QPushButton::clicked, this, &QWidget::close));
-  requireConnection(
-      connect(ui_->inputFilePushButton, &QPushButton::clicked, this, &GenerateDataFilePanel::chooseInputFiles));
-  requireConnection(
-      connect(ui_->outputFilePushButton, &QPushButton::clicked, this, &GenerateDataFilePanel::chooseOutputFile));
-  requireConnection(
-      connect(ui_->generatePushButton, &QPushButton::clicked, this, &GenerateDataFilePanel::onGenerateRequested));
+  requireConnection(connect(ui_->inputFilePushButton, &QPushButton::clicked, this,
+                            &GenerateDataFilePanel::chooseInputFiles));
+  requireConnection(connect(ui_->outputFilePushButton, &QPushButton::clicked, this,
+                            &GenerateDataFilePanel::chooseOutputFile));
+  requireConnection(connect(ui_->generatePushButton, &QPushButton::clicked, this,
+                            &GenerateDataFilePanel::onGenerateRequested));
   requireConnection(connect(confirmDialog_, &ConfirmDataContextWidget::confirmed, this,
                             &GenerateDataFilePanel::onUpdateFormattedTextRequested));
   requireConnection(connect(ui_->updatePushButton, &QPushButton::clicked, this,
                             &GenerateDataFilePanel::onUpdateFormattedTextRequested));
-  connect(worker_, &QThread::finished, this, &GenerateDataFilePanel::onGenerateFinished, Qt::QueuedConnection);
+  connect(worker_, &QThread::finished, this, &GenerateDataFilePanel::onGenerateFinished,
+          Qt::QueuedConnection);
 }
 
 void GenerateDataFilePanel::enableGeneratePushButton() {
@@ -455,16 +461,18 @@ void GenerateDataFilePanel::enableGeneratePushButton() {
     return;
   }
   const QString base = ui_->inputFileLineEdit->text().trimmed();
-  const bool enabled = !base.isEmpty() && QFileInfo(base + ".car").isFile() && QFileInfo(base + ".mdf").isFile() &&
+  const bool enabled = !base.isEmpty() && QFileInfo(base + ".car").isFile() &&
+                       QFileInfo(base + ".mdf").isFile() &&
                        !ui_->outputFileLineEdit->text().trimmed().isEmpty();
   ui_->generatePushButton->setEnabled(enabled);
 }
 
 void GenerateDataFilePanel::setGeneratingState(bool generating) {
   generating_ = generating;
-  for (QWidget* input : std::initializer_list<QWidget*>{
-           ui_->inputFileLineEdit, ui_->outputFileLineEdit, ui_->inputFilePushButton, ui_->outputFilePushButton,
-           ui_->classComboBox, ui_->forceFiledComboBox, ui_->shiftLineEdit, ui_->ignoreErrorCheckBox}) {
+  for (QWidget* input : std::initializer_list<QWidget*>{ui_->inputFileLineEdit, ui_->outputFileLineEdit,
+                                                        ui_->inputFilePushButton, ui_->outputFilePushButton,
+                                                        ui_->classComboBox, ui_->forceFiledComboBox,
+                                                        ui_->shiftLineEdit, ui_->ignoreErrorCheckBox}) {
     input->setEnabled(!generating);
   }
   enableGeneratePushButton();
@@ -493,11 +501,10 @@ void GenerateDataFilePanel::setItemsPanelVisible(bool visible) {
 }
 
 void GenerateDataFilePanel::chooseInputFiles() {
-  const QString chosen = QFileDialog::getOpenFileName(this, tr("Selected Car/Mdf File"),
-                                                      Location::getUserDocumentsPath(),
-                                                      tr("Car/Mdf Files(*.car *.mdf)"), nullptr,
-                                                      QFileDialog::ReadOnly)
-                             .trimmed();
+  const QString chosen =
+      QFileDialog::getOpenFileName(this, tr("Selected Car/Mdf File"), Location::getUserDocumentsPath(),
+                                   tr("Car/Mdf Files(*.car *.mdf)"), nullptr, QFileDialog::ReadOnly)
+          .trimmed();
   if (chosen.isEmpty()) return;
   const QFileInfo info(chosen);
   const QString base = Location::buildPath(info.path(), info.completeBaseName());
@@ -516,9 +523,10 @@ void GenerateDataFilePanel::chooseInputFiles() {
 }
 
 void GenerateDataFilePanel::chooseOutputFile() {
-  const QString initial = Location::buildPath(Location::getUserDocumentsPath(), "untitled") + QStringLiteral(".data");
-  const QString chosen =
-      QFileDialog::getSaveFileName(this, tr("Save Data File"), initial, tr("Data Files(*.data);;All Files(*)"));
+  const QString initial =
+      Location::buildPath(Location::getUserDocumentsPath(), "untitled") + QStringLiteral(".data");
+  const QString chosen = QFileDialog::getSaveFileName(this, tr("Save Data File"), initial,
+                                                      tr("Data Files(*.data);;All Files(*)"));
   if (!chosen.isEmpty()) ui_->outputFileLineEdit->setText(chosen);
 }
 
@@ -567,8 +575,8 @@ void GenerateDataFilePanel::onGenerateRequested() {
   // The converter writes beside the output file but makes no folder.
   const QString folder = QFileInfo(QString::fromStdString(args_.output_fpath)).path();
   if (!QFileInfo::exists(folder) && !QDir().mkpath(folder)) {
-    showCritical(this, tr("Write Data File Error"), tr("Write data to %1 failed")
-                                                        .arg(QString::fromStdString(args_.output_fpath)));
+    showCritical(this, tr("Write Data File Error"),
+                 tr("Write data to %1 failed").arg(QString::fromStdString(args_.output_fpath)));
     return;
   }
 
@@ -595,6 +603,8 @@ void GenerateDataFilePanel::onGenerateFinished() {
            args_.intermediate_fpath);
   QFile intermediate(QString::fromStdString(args_.intermediate_fpath));
   if (intermediate.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Prose wraps; data lines are columns and stay whole.
+    ui_->struct2dataPlainTextEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     ui_->struct2dataPlainTextEdit->setPlainText(QString::fromUtf8(intermediate.readAll()));
   }
   ui_->updatePushButton->setEnabled(true);
@@ -657,6 +667,7 @@ void GenerateDataFilePanel::onUpdateFormattedTextRequested() {
     return;
   }
   LOG_INFO("Formatted LAMMPS data written to '{}' ({} bytes)", path, text.size());
+  ui_->formattedPlainTextEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
   ui_->formattedPlainTextEdit->setPlainText(QString::fromStdString(text));
   ui_->formattedPlainTextEdit->setReadOnly(false);
   formatted_ = true;
@@ -693,11 +704,11 @@ void GenerateDataFilePanel::closeEvent(QCloseEvent* event) {
     return;
   }
   if (hasUnsavedFormattedText()) {
-    const auto answer = QMessageBox::question(
-        this, tr("Save Changes"),
-        tr("Formatted data differs from file %1. Save and overwrite before exit?")
-            .arg(QString::fromStdString(args_.output_fpath)),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const auto answer =
+        QMessageBox::question(this, tr("Save Changes"),
+                              tr("Formatted data differs from file %1. Save and overwrite before exit?")
+                                  .arg(QString::fromStdString(args_.output_fpath)),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes && !saveFormattedTextToOutputFile()) {
       event->ignore();
       return;

@@ -3,6 +3,7 @@
 // cleanly; and it links one library of ours with an $ORIGIN-relative RUNPATH.
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -51,6 +52,17 @@ class LauncherTest : public QObject {
     }
     QCOMPARE(ours, QStringList{"libnivarel-gui.so"});
     QVERIFY2(dynamic.contains("Library runpath: [$ORIGIN/../lib]"), qPrintable(dynamic));
+  }
+
+  void itHasADesktopEntryAndA256PixelIcon() {
+    const QString share = NIVAREL_BIN_DIR "/../share";
+    const QString entry = QString::fromUtf8(gui_test::readFile(share + "/applications/nivarel-launcher.desktop"));
+    QVERIFY(entry.startsWith("[Desktop Entry]\n"));
+    QVERIFY(entry.contains("\nExec=" NIVAREL_LAUNCHER "\n"));
+    QVERIFY(entry.contains("\nIcon=nivarel-launcher\n"));
+    const QImage icon(share + "/icons/hicolor/256x256/apps/nivarel-launcher.png");
+    QCOMPARE(icon.size(), QSize(256, 256));
+    QVERIFY(icon.hasAlphaChannel());
   }
 
   void itShowsSplashWindowAndStartDialogAndEndsOnSigterm() {

@@ -22,6 +22,7 @@
 
 #include "analyzer/global_thread_pool.h"
 #include "gui/histories.h"
+#include "gui/location.h"
 #include "gui/settings.h"
 #include "gui/task_threads.h"
 #include "gui/translations.h"
@@ -533,6 +534,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(Histories::instance().recentProjects().value(0), savedProject_);
     window.form()->actionClose->trigger();  // a second close just clears again
     QCOMPARE(window.windowTitle(), QStringLiteral("Nivarel-Lesk"));
+  }
+
+  void theOpenDialogStartsOnAnUntitledProject() {
+    const QString documents = Location::USER_DOCUMENTS_PATH;
+    QDir().mkpath(documents);
+    MainWindow window;
+    for (bool present : {false, true}) {
+      if (present) gui_test::writeFile(documents + "/untitled.nvk", "x");
+      QString directory;
+      QStringList selected;
+      whenModal<QFileDialog>([&](QFileDialog* dialog) {
+        directory = dialog->directory().absolutePath();
+        selected = dialog->selectedFiles();
+        dialog->reject();
+      });
+      window.showOpenExistingProjectPanel();
+      QCOMPARE(directory, QDir(documents).absolutePath());
+      QCOMPARE(selected.value(0) == QDir(documents).absoluteFilePath("untitled.nvk"), present);
+    }
+    QFile::remove(documents + "/untitled.nvk");
+    QCOMPARE(window.windowTitle(), QStringLiteral("Nivarel-Lesk"));  // cancelled: nothing opened
   }
 
   void theRecentMenuListsTheTenNewest() {

@@ -469,6 +469,38 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.pages()->currentWidget(), static_cast<QWidget*>(window.welcomePage()));
   }
 
+  void aProjectWhoseTablesAreDamagedFailsToLoad() {
+    QVERIFY(!savedProject_.isEmpty());
+    const QString folder = gui_test::makeFolder("damaged");
+    const QString source = QFileInfo(savedProject_).absolutePath();
+    QVERIFY(QFile::copy(savedProject_, folder + "/cellulose.nvk"));
+    for (const char* part : {"dump", "molecules", "mass"}) {
+      QDir().mkpath(folder + "/cellulose/" + part);
+      for (const QString& name : QDir(source + "/cellulose/" + part).entryList(QDir::Files)) {
+        QVERIFY(QFile::copy(source + "/cellulose/" + part + "/" + name, folder + "/cellulose/" + part + "/" + name));
+      }
+    }
+    gui_test::writeFile(folder + "/cellulose/molecules/molecules.dp", "not a table");
+    const QString project = folder + "/cellulose.nvk";
+    MainWindow window;
+    QPointer<ProgressBarWidget> seenDialog;
+    whenModal<ProgressBarWidget>([&](ProgressBarWidget* dialog) { seenDialog = dialog; });
+    BoxAnswerer::instance().expect(QMessageBox::Ok);
+    window.onOpenRequested(project);  // returns when the failure has closed the dialog
+    QVERIFY(shell_test::waitFor([&] { return !window.stageRunning() && window.form()->actionOpen->isEnabled(); }));
+    QTest::qWait(100);
+    const auto boxes = BoxAnswerer::instance().takeBoxes();
+    QCOMPARE(boxes.size(), 1u);
+    QCOMPARE(boxes[0].title, QStringLiteral("Open Project Failed"));
+    QVERIFY2(boxes[0].text.contains("molecules.dp"), qPrintable(boxes[0].text));
+    QTRY_VERIFY(seenDialog.isNull());
+    QCOMPARE(window.pages()->currentWidget(), static_cast<QWidget*>(window.welcomePage()));
+    QCOMPARE(window.windowTitle(), "Nivarel-Lesk - " + project);
+    QCOMPARE(window.tree()->topLevelItemCount(), 0);
+    QCOMPARE(window.progress()->item(0, 1)->text().left(8), QStringLiteral("Failed: "));
+    QVERIFY(window.statusBar()->currentMessage() != QStringLiteral("ready"));
+  }
+
   void aCancelledOpenFillsNothing() {
     QVERIFY(!savedProject_.isEmpty());
     MainWindow window;

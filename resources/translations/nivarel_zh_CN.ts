@@ -131,6 +131,104 @@ Please restart the application manually for the language change to take effect.<
         <translation>无法打开浏览器，您可以直接访问：
 %1</translation>
     </message>
+    <message>
+        <source>%1 Location Initialize Failed</source>
+        <translation>%1 位置初始化失败</translation>
+    </message>
+    <message>
+        <source>%1 Translations Initialize Failed</source>
+        <translation>%1 翻译初始化失败</translation>
+    </message>
+    <message>
+        <source>%1 Backend Initialize Failed</source>
+        <translation>%1 后端初始化失败</translation>
+    </message>
+    <message>
+        <source>Creating this project deletes:
+%1
+
+Do you want to replace them?</source>
+        <translation>新建此项目将删除：
+%1
+
+是否替换？</translation>
+    </message>
+    <message>
+        <source>Create New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>Nivarel Files(*.nvk)</source>
+        <translation>Nivarel 文件(*.nvk)</translation>
+    </message>
+    <message>
+        <source>Invalid Project File</source>
+        <translation>无效的项目文件</translation>
+    </message>
+    <message>
+        <source>A project file name must end with .nvk: %1</source>
+        <translation>项目文件名必须以 .nvk 结尾：%1</translation>
+    </message>
+    <message>
+        <source>Save History Error</source>
+        <translation>保存历史记录错误</translation>
+    </message>
+    <message>
+        <source>Failed to insert history for project %1</source>
+        <translation>无法为项目 %1 添加历史记录</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3
+
+</source>
+        <translation>%1：%2 %3
+
+</translation>
+    </message>
+    <message>
+        <source>Made by the Nivarel developers for the reactive MD community.
+
+</source>
+        <translation>由 Nivarel 开发者为反应分子动力学社区打造。
+
+</translation>
+    </message>
+    <message>
+        <source>%1 Home page: %2
+
+</source>
+        <translation>%1 主页：%2
+
+</translation>
+    </message>
+    <message>
+        <source>Version : %1
+</source>
+        <translation>版本    : %1
+</translation>
+    </message>
+    <message>
+        <source>Datetime: %1
+</source>
+        <translation>日期    : %1
+</translation>
+    </message>
+    <message>
+        <source>System  : %1
+</source>
+        <translation>系统    : %1
+</translation>
+    </message>
+    <message>
+        <source>Build   : %1
+</source>
+        <translation>构建    : %1
+</translation>
+    </message>
+    <message>
+        <source>Revision: %1</source>
+        <translation>修订    : %1</translation>
+    </message>
 </context>
 <context>
     <name>gui::internal::TableUtils</name>
@@ -1027,6 +1125,751 @@ Please restart the application manually for the language change to take effect.<
     <message>
         <source>Exit</source>
         <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>主窗口</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>退出(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Elements Periodic Table</source>
+        <translation>元素周期表(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Generate Data File</source>
+        <translation>生成数据文件(&amp;G)</translation>
+    </message>
+    <message>
+        <source>&amp;Extract ParamQeq File</source>
+        <translation>提取 ParamQeq 文件(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Light</source>
+        <translation>明亮(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>明亮</translation>
+    </message>
+    <message>
+        <source>&amp;Web Site</source>
+        <translation>网站(&amp;W)</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>关于(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>新建(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>打开(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Trajectory Visualization</source>
+        <translation>轨迹可视化</translation>
+    </message>
+    <message>
+        <source>&amp;Orange</source>
+        <translation>橙色(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Open After Export</source>
+        <translation>导出后打开</translation>
+    </message>
+    <message>
+        <source>&amp;Dark</source>
+        <translation>暗色(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Dump Readable Results</source>
+        <translation>保存可读结果</translation>
+    </message>
+    <message>
+        <source>Enable 3D Coordinate Computation (No Trajectory)</source>
+        <translation>启用三维坐标计算（无轨迹）</translation>
+    </message>
+    <message>
+        <source>Enable Atom Valence Limit</source>
+        <translation>启用原子价态限制</translation>
+    </message>
+    <message>
+        <source>Top to Bottom</source>
+        <translation>从上到下</translation>
+    </message>
+    <message>
+        <source>Left to Right</source>
+        <translation>从左到右</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>更新(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Documentation</source>
+        <translation>文档(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>工具(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation>窗口(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>风格</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Computation</source>
+        <translation>计算</translation>
+    </message>
+    <message>
+        <source>ChemTrace</source>
+        <translation>化学追踪</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>布局</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>工具栏</translation>
+    </message>
+</context>
+<context>
+    <name>WelcomeBackground</name>
+    <message>
+        <source>Welcome To Nivarel</source>
+        <translation>欢迎使用 Nivarel</translation>
+    </message>
+    <message>
+        <source>Welcome to Nivarel!</source>
+        <translation>欢迎使用 Nivarel！</translation>
+    </message>
+</context>
+<context>
+    <name>StartProjectWidget</name>
+    <message>
+        <source>Welcome to Nivarel</source>
+        <translation>欢迎使用 Nivarel</translation>
+    </message>
+    <message>
+        <source>Create a new or open an existing project</source>
+        <translation>新建项目或打开已有项目</translation>
+    </message>
+    <message>
+        <source>Create New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>Open Existed Project</source>
+        <translation>打开已有项目</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Recent Projects:</source>
+        <translation>最近的项目：</translation>
+    </message>
+</context>
+<context>
+    <name>ChooseCreateProjectTypeWidget</name>
+    <message>
+        <source>Choose Project Type</source>
+        <translation>选择项目类型</translation>
+    </message>
+    <message>
+        <source>Species-Based</source>
+        <translation>基于物种</translation>
+    </message>
+    <message>
+        <source>Bonds-Based</source>
+        <translation>基于键</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::WelcomeBackground</name>
+    <message>
+        <source>Welcome to %1</source>
+        <translation>欢迎使用 %1</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::StartupSplashWidget</name>
+    <message>
+        <source>Starting application...</source>
+        <translation>正在启动应用程序...</translation>
+    </message>
+    <message>
+        <source>Loading core modules...</source>
+        <translation>正在加载核心模块...</translation>
+    </message>
+    <message>
+        <source>Preparing workspace...</source>
+        <translation>正在准备工作区...</translation>
+    </message>
+    <message>
+        <source>Finalizing startup...</source>
+        <translation>正在完成启动...</translation>
+    </message>
+    <message>
+        <source>%1  %2</source>
+        <translation>%1  %2</translation>
+    </message>
+    <message>
+        <source>A powerful tool to automatically analyze complex chemical reaction mechanisms from ReaxFF MD simulations.</source>
+        <translation>一款从 ReaxFF 分子动力学模拟中自动分析复杂化学反应机理的强大工具。</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>版本 %1</translation>
+    </message>
+    <message>
+        <source>Date %1</source>
+        <translation>日期 %1</translation>
+    </message>
+    <message>
+        <source>Build %1</source>
+        <translation>构建 %1</translation>
+    </message>
+    <message>
+        <source>Made by the Nivarel developers for the reactive MD community.</source>
+        <translation>由 Nivarel 开发者为反应分子动力学社区打造。</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::FileTreeWidget</name>
+    <message>
+        <source>Molecules</source>
+        <translation>分子</translation>
+    </message>
+    <message>
+        <source>Molecular Table</source>
+        <translation>分子表</translation>
+    </message>
+    <message>
+        <source>Total Molecular Counts</source>
+        <translation>分子总数</translation>
+    </message>
+    <message>
+        <source>Molecules Count vs Time</source>
+        <translation>分子数随时间变化</translation>
+    </message>
+    <message>
+        <source>Molecules Count Plot</source>
+        <translation>分子数曲线</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>质量</translation>
+    </message>
+    <message>
+        <source>Mass Distribution</source>
+        <translation>质量分布</translation>
+    </message>
+    <message>
+        <source>TG/DTG Curves</source>
+        <translation>TG/DTG 曲线</translation>
+    </message>
+    <message>
+        <source>Reactions</source>
+        <translation>反应</translation>
+    </message>
+    <message>
+        <source>Reaction Table</source>
+        <translation>反应表</translation>
+    </message>
+    <message>
+        <source>Total Reaction Counts</source>
+        <translation>反应总数</translation>
+    </message>
+    <message>
+        <source>Custom Reaction Statistics</source>
+        <translation>自定义反应统计</translation>
+    </message>
+    <message>
+        <source>Reactions Count vs Time</source>
+        <translation>反应数随时间变化</translation>
+    </message>
+    <message>
+        <source>Reactions Count Plot</source>
+        <translation>反应数曲线</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Statistics Table</source>
+        <translation>统计表</translation>
+    </message>
+    <message>
+        <source>Bond Statistics</source>
+        <translation>键统计</translation>
+    </message>
+    <message>
+        <source>Fragment Statistics</source>
+        <translation>碎片统计</translation>
+    </message>
+    <message>
+        <source>Functional Groups Statistics</source>
+        <translation>官能团统计</translation>
+    </message>
+    <message>
+        <source>Visualization</source>
+        <translation>可视化</translation>
+    </message>
+    <message>
+        <source>Atom Trace</source>
+        <translation>原子追踪</translation>
+    </message>
+    <message>
+        <source>Molecule Trace</source>
+        <translation>分子追踪</translation>
+    </message>
+    <message>
+        <source>Trajectory View</source>
+        <translation>轨迹视图</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::InformationWidget</name>
+    <message>
+        <source>Item: </source>
+        <translation>项目：</translation>
+    </message>
+    <message>
+        <source>Atoms</source>
+        <translation>原子</translation>
+    </message>
+    <message>
+        <source>Timesteps</source>
+        <translation>时间步</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>PhaseCarbonNumber</source>
+        <translation>相态碳数</translation>
+    </message>
+    <message>
+        <source>CellBox</source>
+        <translation>晶胞</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Symbol</source>
+        <translation>符号</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>质量</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>起始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>终止</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>步长</translation>
+    </message>
+    <message>
+        <source>Initial</source>
+        <translation>初始</translation>
+    </message>
+    <message>
+        <source>Terminal</source>
+        <translation>终止</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>Gas</source>
+        <translation>气相</translation>
+    </message>
+    <message>
+        <source>Liquid</source>
+        <translation>液相</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>固相</translation>
+    </message>
+    <message>
+        <source>Low(included)</source>
+        <translation>下限（含）</translation>
+    </message>
+    <message>
+        <source>High(excluded)</source>
+        <translation>上限（不含）</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>下限</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>上限</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::ProgressTableWidget</name>
+    <message>
+        <source>Task</source>
+        <translation>任务</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>进度</translation>
+    </message>
+    <message>
+        <source>Start-Time</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>Stop-Time</source>
+        <translation>结束时间</translation>
+    </message>
+    <message>
+        <source>Elapsed-Time</source>
+        <translation>耗时</translation>
+    </message>
+    <message>
+        <source>Unsupported Project</source>
+        <translation>不支持的项目</translation>
+    </message>
+    <message>
+        <source>Unsupported project type %1</source>
+        <translation>不支持的项目类型 %1</translation>
+    </message>
+    <message>
+        <source>In-Statistic</source>
+        <translation>统计中</translation>
+    </message>
+    <message>
+        <source>In-postprocessing</source>
+        <translation>后处理中</translation>
+    </message>
+    <message>
+        <source>In-Detection</source>
+        <translation>检测中</translation>
+    </message>
+    <message>
+        <source>In-Reaction</source>
+        <translation>反应分析中</translation>
+    </message>
+    <message>
+        <source>In-Opening</source>
+        <translation>打开中</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>处理中</translation>
+    </message>
+    <message>
+        <source>In-Finished</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>Successfully</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>postprocessing</source>
+        <translation>后处理</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>失败：%1</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::ProgressBarWidget</name>
+    <message>
+        <source>Congratulation</source>
+        <translation>恭喜</translation>
+    </message>
+    <message>
+        <source>%1 %2%</source>
+        <translation>%1 %2%</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::StartProjectPanel</name>
+    <message>
+        <source>Select Existing Project</source>
+        <translation>选择已有项目</translation>
+    </message>
+    <message>
+        <source>Nivarel Files(*.nvk)</source>
+        <translation>Nivarel 文件(*.nvk)</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::SpeciesProjectInputDialog</name>
+    <message>
+        <source>Create Species-Based Project</source>
+        <translation>新建基于物种的项目</translation>
+    </message>
+    <message>
+        <source>Project file:</source>
+        <translation>项目文件：</translation>
+    </message>
+    <message>
+        <source>The species file the simulation wrote</source>
+        <translation>模拟输出的物种文件</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Species file:</source>
+        <translation>物种文件：</translation>
+    </message>
+    <message>
+        <source>Element of each atom type in type order, e.g. C H O</source>
+        <translation>按类型顺序填写每种原子类型的元素，例如 C H O</translation>
+    </message>
+    <message>
+        <source>Atom types:</source>
+        <translation>原子类型：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Select Species File</source>
+        <translation>选择物种文件</translation>
+    </message>
+    <message>
+        <source>All Files(*)</source>
+        <translation>所有文件(*)</translation>
+    </message>
+    <message>
+        <source>Invalid Species File</source>
+        <translation>无效的物种文件</translation>
+    </message>
+    <message>
+        <source>Species file %1 does not exist</source>
+        <translation>物种文件 %1 不存在</translation>
+    </message>
+    <message>
+        <source>Invalid Atom Types</source>
+        <translation>无效的原子类型</translation>
+    </message>
+    <message>
+        <source>Enter the element of each atom type, e.g. C H O</source>
+        <translation>请输入每种原子类型的元素，例如 C H O</translation>
+    </message>
+    <message>
+        <source>%1 is not an element symbol</source>
+        <translation>%1 不是元素符号</translation>
+    </message>
+    <message>
+        <source>No Timesteps</source>
+        <translation>没有时间步</translation>
+    </message>
+    <message>
+        <source>The species file holds no timestep to analyse</source>
+        <translation>物种文件中没有可分析的时间步</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::MainWindow</name>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Project Running</source>
+        <translation>项目运行中</translation>
+    </message>
+    <message>
+        <source>%1 is not possible while the project is being processed, saved or opened. Please wait until it has finished.</source>
+        <translation>项目正在处理、保存或打开，暂时无法%1，请等待其完成。</translation>
+    </message>
+    <message>
+        <source>Recent Projects</source>
+        <translation>最近的项目</translation>
+    </message>
+    <message>
+        <source>Switching the language</source>
+        <translation>切换语言</translation>
+    </message>
+    <message>
+        <source>Not implemented: %1:%2 %3</source>
+        <translation>尚未实现：%1:%2 %3</translation>
+    </message>
+    <message>
+        <source>%1 - About</source>
+        <translation>%1 - 关于</translation>
+    </message>
+    <message>
+        <source>Creating a project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>Save History Error</source>
+        <translation>保存历史记录错误</translation>
+    </message>
+    <message>
+        <source>Failed to insert history for project %1</source>
+        <translation>无法为项目 %1 添加历史记录</translation>
+    </message>
+    <message>
+        <source>starting</source>
+        <translation>启动中</translation>
+    </message>
+    <message>
+        <source>Starting a run</source>
+        <translation>开始运行</translation>
+    </message>
+    <message>
+        <source>running</source>
+        <translation>运行中</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>postprocessing</source>
+        <translation>后处理中</translation>
+    </message>
+    <message>
+        <source>Congratulation</source>
+        <translation>恭喜</translation>
+    </message>
+    <message>
+        <source>Process Succeeded!
+Post-processing continues, you can enjoy me for now!</source>
+        <translation>处理成功！
+后处理仍在继续，您现在可以开始使用了！</translation>
+    </message>
+    <message>
+        <source>finished</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>Exiting</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Opening a project</source>
+        <translation>打开项目</translation>
+    </message>
+    <message>
+        <source>Open Project Failed</source>
+        <translation>打开项目失败</translation>
+    </message>
+    <message>
+        <source>opening</source>
+        <translation>打开中</translation>
+    </message>
+    <message>
+        <source>Opening Project</source>
+        <translation>正在打开项目</translation>
+    </message>
+    <message>
+        <source>ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Closing the project</source>
+        <translation>关闭项目</translation>
+    </message>
+    <message>
+        <source>Open Project...</source>
+        <translation>打开项目...</translation>
+    </message>
+    <message>
+        <source>(No Recent Projects)</source>
+        <translation>（没有最近的项目）</translation>
+    </message>
+    <message>
+        <source>Select Existed Project</source>
+        <translation>选择已有项目</translation>
+    </message>
+    <message>
+        <source>Nivarel Files(*.nvk)</source>
+        <translation>Nivarel 文件(*.nvk)</translation>
+    </message>
+    <message>
+        <source>Closing the window</source>
+        <translation>关闭窗口</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,131 @@
+#pragma once
+// The application's one main window: menus, tool bars, status bar, the
+// welcome page and the project work area, and the project flows (new and
+// run, open, close, recent projects). Built hidden by the entry point; the
+// start-up sequence shows it.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include "analyzer/project_type.h"
+#include "gui/language.h"
+#include "gui/task_threads.h"
+#include "gui/widgets/project_meta_types.h"
+
+class QCloseEvent;
+class QMenu;
+class QStackedWidget;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace gui::internal {
+
+class CentralFrame;
+class StackedWidget;
+class ChooseCreateProjectTypePanel;
+class FileTreeWidget;
+class InformationWidget;
+class ProgressTableWidget;
+class StartProjectPanel;
+class StartupSplashWidget;
+class WelcomeBackground;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  void showWelcomeBackground();
+  void resetProjectCache();
+  void showProjectBarMessage(const QString& text);
+
+  // Start-up: splash, fade-over, then the start dialog once per run.
+  void onStartRequested();
+  void showStartupWindow();
+  void closeStartupWindow();
+  void transitionFromStartupToMainWindow();
+  void showMainWindowWithFadeIn();
+
+  StartProjectPanel* createStartProjectPanel();
+  ChooseCreateProjectTypePanel* createChooseProjectTypePanel(const QString& path);
+  TaskProcessThread* getTaskProcessThread();
+  void rebuildRecentProjectsMenu();
+  void openRecentProject(const QString& path);
+
+  // True while a stage of the current project runs on a task thread.
+  bool stageRunning() const;
+
+  // For tests and the panels: the window's parts.
+  Ui::MainWindow* form() const { return ui; }
+  CentralFrame* workArea() const { return centralFrame; }
+  QStackedWidget* pages() const { return centralStack; }
+  WelcomeBackground* welcomePage() const { return welcomeBackground; }
+  FileTreeWidget* tree() const { return projectTree; }
+  InformationWidget* information() const { return informationPanel; }
+  ProgressTableWidget* progress() const { return progressTable; }
+  StackedWidget* results() const { return resultArea; }
+  QMenu* recentMenu() const { return recentProjectsMenu; }
+  StartupSplashWidget* splash() const { return startupSplash; }
+  TaskProcessThread* processingThread() const { return processThread; }
+  TaskPostProcessThread* postProcessingThread() const { return postProcessThread; }
+
+ public slots:
+  void showStartProjectTypePanel();
+  void showChooseProjectTypePanel();
+  void showCreateNewProjectPanel(const AnalyzerProjectType_t type, const QString& path);
+  void showOpenExistingProjectPanel();
+  void showElementsPeriodicTablePanel();
+  void showExtractForceFieldDataPanel();
+  void showGenerateDataFilePanel();
+  void showVisualizationTrajectoryPanel();
+  void closeCurrentProject();
+  void onStartProjectRequested(const StartProjectType type, const QString& path);
+  bool prepareProjectStart(const QString& projectPath, const AnalyzerProjectType_t type);
+  bool prepareProjectOpen(const QString& projectPath);
+  void onStartProcessRequested();
+  void onProcessFinished();
+  void onPostProcessFinished();
+  void onOpenRequested(const QString& path);
+  void onOpenFinished();
+  void onExitRequested();
+  void onCheckUpdatesRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void setupUi();
+  void setupMainWindowSlots();
+  void showAboutBox();
+  void changeLanguage(Language language);
+  // New, Open, Close and the recent entries act on the engine state: off while a stage uses it.
+  void setProjectCommandsEnabled(bool enabled);
+  // Refuses a request that would stop or clear a running stage; true when refused (the user is told).
+  bool refuseWhileStageRuns(const QString& what);
+  void showEngineFailure(const analyzer::Status& status, const QString& title = {});
+  void fillProjectViews();
+
+  Ui::MainWindow* ui = nullptr;
+  CentralFrame* centralFrame = nullptr;
+  WelcomeBackground* welcomeBackground = nullptr;
+  TaskProcessThread* processThread = nullptr;
+  TaskPostProcessThread* postProcessThread = nullptr;
+  QStackedWidget* centralStack = nullptr;
+  StackedWidget* resultArea = nullptr;
+  FileTreeWidget* projectTree = nullptr;
+  ProgressTableWidget* progressTable = nullptr;
+  InformationWidget* informationPanel = nullptr;
+  StartupSplashWidget* startupSplash = nullptr;
+  QMenu* recentProjectsMenu = nullptr;
+  // The open thread of an open in progress (also after its cancel, until it has ended).
+  QPointer<TaskOpenThread> openThread;
+  bool firstStart = true;
+  bool startPanelPending = false;
+};
+
+}  // namespace gui::internal

@@ -1,0 +1,207 @@
+// The main window's saved projects: opening under a progress dialog, closing,
+// the recent-projects submenu and the end of the window.
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QSplitter>
+#include <QStatusBar>
+
+#include <memory>
+
+#include "analyzer/exports.h"
+#include "analyzer/global_thread_pool.h"
+#include "gui/common.h"
+#include "gui/formatters.h"
+#include "gui/histories.h"
+#include "gui/location.h"
+#include "gui/widgets/central_frame.h"
+#include "gui/widgets/file_tree_widget.h"
+#include "gui/widgets/information_widget.h"
+#include "gui/widgets/mainwindow.h"
+#include "gui/widgets/progress_bar.h"
+#include "gui/widgets/progress_table.h"
+#include "gui/widgets/startup_splash_widget.h"
+#include "gui/widgets/welcome_background.h"
+#include "tellog/tellog.h"
+#include "ui_mainwindow.h"
+
+namespace gui::internal {
+
+namespace {
+
+constexpr int kRecentProjectsShown = 10;
+
+void check(bool connected) {
+  if (!connected) {
+    LOG_ERROR("Failed: {}", "connect failed");
+    std::abort();
+  }
+}
+
+}  // namespace
+
+bool MainWindow::prepareProjectOpen(const QString& projectPath) {
+  if (refuseWhileStageRuns(tr("Opening a project"))) return false;
+  if (const analyzer::Status status = AnalyzerClear(); !status.ok()) {
+    showEngineFailure(status);
+    return false;
+  }
+  resetProjectCache();
+  AnalyzerMutableFileContainer().setProjectPath(projectPath.toStdString());
+  if (const analyzer::Status status = AnalyzerPreopening(); !status.ok()) {
+    showEngineFailure(status, tr("Open Project Failed"));
+    return false;
+  }
+  if (!Histories::instance().insert(projectPath)) {
+    const QString title = tr("Save History Error");
+    const QString text = tr("Failed to insert history for project %1").arg(projectPath);
+    LOG_ERROR("{}: {}", title, text);
+    QMessageBox::critical(this, title, text, QMessageBox::Ok);
+  }
+  rebuildRecentProjectsMenu();
+  LOG_INFO("Pre-opening checks passed for project {}", AnalyzerProjectType());
+  setWindowTitle(QMAIN_WINDOW_TITLE + QStringLiteral(" - ") + projectPath);
+  showProjectBarMessage(tr("opening"));
+  return true;
+}
+
+void MainWindow::onOpenRequested(const QString& path) {
+  if (!prepareProjectOpen(path)) {
+    LOG_ERROR("Failed: {}, return", "Pre open failed");
+    return;
+  }
+  LOG_INFO("Opening existing project from {}", path);
+  centralStack->setCurrentWidget(welcomeBackground);
+  progressTable->setTaskType(analyzer::ProjectType::UnknownReaxc, StartProjectType::OpenExisting);
+
+  auto* thread = new TaskOpenThread();
+  openThread = thread;
+  setProjectCommandsEnabled(false);
+  auto canceled = std::make_shared<bool>(false);
+
+  check(connect(thread, &QThread::started, this, [this, path] {
+    LOG_INFO("Start to load project `{}`", path);
+    showProjectBarMessage(tr("running"));
+    progressTable->onProcessStarted();
+  }));
+  check(connect(thread, &TaskOpenThread::updated, progressTable, &ProgressTableWidget::onProcessUpdated));
+
+  auto* dialog = new ProgressBarWidget(this, thread, QMAIN_WINDOW_TITLE + QStringLiteral(" - ") + path, QString(),
+                                       QStringLiteral("OK"), tr("Congratulation"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(tr("Opening Project"));
+  QPointer<ProgressBarWidget> dialogGuard(dialog);
+
+  // The dialog frees itself (and the thread) only after this handler has run.
+  check(connect(thread, &QThread::finished, this, [this, thread, canceled, dialogGuard, path] {
+    thread->wait();
+    setProjectCommandsEnabled(true);
+    if (*canceled) {
+      // The user gave the project up: what the late load brought in is dropped.
+      (void)AnalyzerClear();
+      resetProjectCache();
+      showWelcomeBackground();
+      LOG_INFO("Canceled open of `{}` cleared", path);
+      return;
+    }
+    const analyzer::Status& status = thread->status();
+    if (!status.ok()) {
+      if (dialogGuard) {
+        disconnect(dialogGuard, &ProgressBarWidget::canceled, this, nullptr);
+        dialogGuard->close();
+      }
+      progressTable->onProcessFailed(QString::fromUtf8(AnalyzerErrorName(status.code())));
+      showEngineFailure(status, tr("Open Project Failed"));
+      return;
+    }
+    onOpenFinished();
+    fillProjectViews();
+    progressTable->onOpenFinished();
+  }));
+
+  check(connect(dialog, &ProgressBarWidget::canceled, this, [this, canceled, path] {
+    *canceled = true;
+    LOG_INFO("Open project `{}` has be canceled", path);
+    statusBar()->showMessage(tr("ready"));
+  }));
+  check(connect(thread, &TaskOpenThread::updated, dialog,
+                qOverload<const AnalyzerCallbackArgs_t&>(&ProgressBarWidget::updated)));
+  dialog->exec();
+}
+
+void MainWindow::onOpenFinished() {
+  centralStack->setCurrentWidget(centralFrame);
+  for (QWidget* part : std::initializer_list<QWidget*>{centralFrame->projectTreeFrame, centralFrame->informationFrame,
+                                                       centralFrame->leftSplitter, centralFrame->resultFrame,
+                                                       centralFrame->progressFrame, centralFrame->rightSplitter}) {
+    part->show();
+  }
+  showProjectBarMessage(tr("finished"));
+  LOG_INFO("Project open workflow finished; UI restored");
+}
+
+void MainWindow::closeCurrentProject() {
+  if (refuseWhileStageRuns(tr("Closing the project"))) return;
+  const std::string path = AnalyzerFileContainer().projectPath();
+  LOG_INFO("Closing current project '{}'", path);
+  if (const analyzer::Status status = AnalyzerClear(); !status.ok()) {
+    showEngineFailure(status);
+    return;
+  }
+  resetProjectCache();
+  showWelcomeBackground();
+  LOG_INFO("Project '{}' cleared; returned to welcome screen", path);
+}
+
+void MainWindow::rebuildRecentProjectsMenu() {
+  if (!recentProjectsMenu) return;
+  recentProjectsMenu->clear();
+  recentProjectsMenu->addAction(tr("Open Project..."), this, &MainWindow::showOpenExistingProjectPanel);
+  recentProjectsMenu->addSeparator();
+  const QStringList projects = Histories::instance().recentProjects();
+  if (projects.isEmpty()) {
+    recentProjectsMenu->addAction(tr("(No Recent Projects)"))->setEnabled(false);
+    return;
+  }
+  for (const QString& path : projects.mid(0, kRecentProjectsShown)) {
+    recentProjectsMenu->addAction(path, this, [this, path] { openRecentProject(path); });
+  }
+}
+
+void MainWindow::openRecentProject(const QString& path) {
+  if (refuseWhileStageRuns(tr("Opening a project"))) return;
+  if (Histories::instance().ensureValidRecentProjectOrPromptRemove(path, this)) {
+    onOpenRequested(path);
+  } else {
+    rebuildRecentProjectsMenu();
+  }
+}
+
+void MainWindow::showOpenExistingProjectPanel() {
+  if (refuseWhileStageRuns(tr("Opening a project"))) return;
+  const QString defaultPath = Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.nvk");
+  const QString start = QFileInfo(defaultPath).isFile() ? defaultPath : Location::USER_DOCUMENTS_PATH;
+  const QString chosen =
+      QFileDialog::getOpenFileName(this, tr("Select Existed Project"), start, tr("Nivarel Files(*.nvk)"));
+  if (!chosen.isEmpty() && QFileInfo(chosen).isFile()) onOpenRequested(chosen);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Stopping the engine's pool under a running stage would end the program mid-write.
+  if (refuseWhileStageRuns(tr("Closing the window"))) {
+    event->ignore();
+    return;
+  }
+  closeStartupWindow();
+  if (processThread) processThread->exit(0);
+  if (postProcessThread) postProcessThread->exit(0);
+  analyzer::GlobalThreadPool* pool = AnalyzerGlobalThreadPool();
+  if (analyzer::GlobalThreadPool::created_ && pool) pool->shutdown();
+  event->accept();
+}
+
+}  // namespace gui::internal

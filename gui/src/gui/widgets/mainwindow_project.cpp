@@ -1,0 +1,211 @@
+// The main window's new-project flow: start dialog, type chooser, engine
+// preparation, the species inputs, processing and post-processing on their
+// task threads, and the end of the application.
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QSplitter>
+
+#include "analyzer/exports.h"
+#include "gui/common.h"
+#include "gui/formatters.h"
+#include "gui/histories.h"
+#include "gui/translations.h"
+#include "gui/widgets/central_frame.h"
+#include "gui/widgets/choose_create_project_type.h"
+#include "gui/widgets/file_tree_widget.h"
+#include "gui/widgets/information_widget.h"
+#include "gui/widgets/mainwindow.h"
+#include "gui/widgets/progress_table.h"
+#include "gui/widgets/species_project_input_dialog.h"
+#include "gui/widgets/stacked_area_widget.h"
+#include "gui/widgets/start_project_widget.h"
+#include "tellog/tellog.h"
+#include "ui_mainwindow.h"
+
+namespace gui::internal {
+
+namespace {
+
+void check(bool connected) {
+  if (!connected) {
+    LOG_ERROR("Failed: {}", "connect failed");
+    std::abort();
+  }
+}
+
+QString errorName(const analyzer::Status& status) { return QString::fromUtf8(AnalyzerErrorName(status.code())); }
+
+}  // namespace
+
+StartProjectPanel* MainWindow::createStartProjectPanel() {
+  auto* panel = new StartProjectPanel(this);
+  check(connect(panel, &StartProjectPanel::startRequested, this, &MainWindow::onStartProjectRequested));
+  check(connect(panel, &StartProjectPanel::exitRequested, this, &MainWindow::onExitRequested));
+  return panel;
+}
+
+void MainWindow::showStartProjectTypePanel() { createStartProjectPanel()->exec(); }
+
+void MainWindow::onStartProjectRequested(const StartProjectType type, const QString& path) {
+  LOG_INFO("Starting project workflow: type={} path='{}'", static_cast<int>(type), path);
+  if (type != StartProjectType::CreateNew) {
+    onOpenRequested(path);
+    return;
+  }
+  createChooseProjectTypePanel(path)->exec();
+}
+
+void MainWindow::showChooseProjectTypePanel() {
+  if (refuseWhileStageRuns(tr("Creating a project"))) return;
+  const QString path = selectNewProjectPath(this);
+  if (path.isEmpty()) return;
+  createChooseProjectTypePanel(path)->exec();
+}
+
+ChooseCreateProjectTypePanel* MainWindow::createChooseProjectTypePanel(const QString& path) {
+  auto* panel = new ChooseCreateProjectTypePanel(this, path);
+  panel->setAttribute(Qt::WA_DeleteOnClose);
+  Translations::instance().installOn(panel);
+  check(connect(panel, &ChooseCreateProjectTypePanel::createProjectType, this, &MainWindow::showCreateNewProjectPanel));
+  check(connect(panel, &ChooseCreateProjectTypePanel::cancelCreateProject, this, &MainWindow::onExitRequested));
+  return panel;
+}
+
+void MainWindow::showCreateNewProjectPanel(const AnalyzerProjectType_t type, const QString& path) {
+  if (!prepareProjectStart(path, type)) {
+    LOG_ERROR("Failed: {}, return", "Pre start failed");
+    return;
+  }
+  if (type != analyzer::ProjectType::SpeciesReaxc) return;
+  auto* panel = new SpeciesProjectInputDialog(this, path);
+  panel->setAttribute(Qt::WA_DeleteOnClose);
+  Translations::instance().installOn(panel);
+  check(connect(panel, &SpeciesProjectInputDialog::projectPathChanged, this, [this](const QString& text) {
+    setWindowTitle(text.isEmpty() ? QMAIN_WINDOW_TITLE : QMAIN_WINDOW_TITLE + QStringLiteral(" - ") + text);
+  }));
+  check(connect(panel, &SpeciesProjectInputDialog::finished, this, &MainWindow::onStartProcessRequested));
+  check(connect(panel, &SpeciesProjectInputDialog::exitRequested, this, &MainWindow::onExitRequested));
+  panel->exec();
+}
+
+bool MainWindow::prepareProjectStart(const QString& projectPath, const AnalyzerProjectType_t type) {
+  if (refuseWhileStageRuns(tr("Creating a project"))) return false;
+  if (const analyzer::Status status = AnalyzerClear(); !status.ok()) {
+    showEngineFailure(status);
+    return false;
+  }
+  resetProjectCache();
+  AnalyzerMutableSimulator().projectType = type;
+  AnalyzerMutableFileContainer().setProjectPath(projectPath.toStdString());
+  if (!Histories::instance().insert(projectPath)) {
+    const QString title = tr("Save History Error");
+    const QString text = tr("Failed to insert history for project %1").arg(projectPath);
+    LOG_ERROR("{}: {}", title, text);
+    QMessageBox::critical(this, title, text, QMessageBox::Ok);
+  }
+  rebuildRecentProjectsMenu();
+  LOG_INFO("Pre-start configured: projectPath='{}' projectType={} resultsDir='{}'", projectPath,
+           static_cast<unsigned>(type), AnalyzerFileContainer().projectPath());
+  setWindowTitle(QMAIN_WINDOW_TITLE + QStringLiteral(" - ") + projectPath);
+  showProjectBarMessage(tr("starting"));
+  return true;
+}
+
+void MainWindow::onStartProcessRequested() {
+  if (refuseWhileStageRuns(tr("Starting a run"))) return;
+  if (const analyzer::Status status = AnalyzerWriteOutlineFrameWork(); !status.ok()) {
+    showEngineFailure(status);
+    return;
+  }
+  progressTable->setTaskType(AnalyzerProjectType(), StartProjectType::CreateNew);
+  LOG_INFO("Start to process project, type is {}", static_cast<unsigned>(AnalyzerProjectType()));
+  setProjectCommandsEnabled(false);
+  getTaskProcessThread()->start(QThread::InheritPriority);
+  showProjectBarMessage(tr("running"));
+  centralStack->setCurrentWidget(centralFrame);
+  centralFrame->projectTreeFrame->hide();
+  centralFrame->informationFrame->hide();
+  centralFrame->leftSplitter->hide();
+  centralFrame->resultFrame->show();
+  centralFrame->progressFrame->show();
+  centralFrame->rightSplitter->show();
+}
+
+TaskProcessThread* MainWindow::getTaskProcessThread() {
+  if (processThread) return processThread;
+  processThread = new TaskProcessThread();
+  check(connect(processThread, &QThread::started, progressTable, &ProgressTableWidget::onProcessStarted));
+  check(connect(processThread, &TaskProcessThread::updated, progressTable, &ProgressTableWidget::onProcessUpdated));
+  check(connect(processThread, &TaskProcessThread::detectFinished, progressTable,
+                &ProgressTableWidget::onDetectFinished));
+  check(connect(processThread, &QThread::started, resultArea, &StackedWidget::onProcessStarted));
+  check(connect(processThread, &TaskProcessThread::updated, resultArea, &StackedWidget::onProcessUpdated));
+  check(connect(processThread, &TaskProcessThread::detectFinished, resultArea, &StackedWidget::onDetectFinished));
+  // The end of a run reaches the views through onProcessFinished, which fills them only after a success.
+  check(connect(processThread, &QThread::finished, this, &MainWindow::onProcessFinished));
+  return processThread;
+}
+
+void MainWindow::fillProjectViews() {
+  resultArea->onProcessFinished();
+  projectTree->onProcessFinished();
+  informationPanel->onProcessFinished();
+  // The page on screen may not have changed (the molecules plot): Export follows it all the same.
+  ui->actionExport->setEnabled(resultArea->supportExport(resultArea->currentIndex()));
+}
+
+void MainWindow::onProcessFinished() {
+  processThread->wait();
+  const analyzer::Status& status = processThread->status();
+  if (!status.ok()) {
+    progressTable->onProcessFailed(errorName(status));
+    setProjectCommandsEnabled(true);
+    showProjectBarMessage(tr("failed"));
+    showEngineFailure(status);
+    return;
+  }
+  progressTable->onProcessFinished();
+  fillProjectViews();
+  LOG_INFO("Analyzer processing stage completed; launching post-processing thread");
+  showProjectBarMessage(tr("postprocessing"));
+  if (!postProcessThread) {
+    postProcessThread = new TaskPostProcessThread();
+    check(connect(postProcessThread, &TaskPostProcessThread::updated, progressTable,
+                  &ProgressTableWidget::onProcessUpdated));
+    check(connect(postProcessThread, &QThread::finished, this, &MainWindow::onPostProcessFinished));
+  }
+  postProcessThread->start(QThread::InheritPriority);
+  centralFrame->projectTreeFrame->show();
+  centralFrame->informationFrame->show();
+  centralFrame->leftSplitter->show();
+  const QString title = tr("Congratulation");
+  const QString text = tr("Process Succeeded!\nPost-processing continues, you can enjoy me for now!");
+  LOG_INFO("{}: {}", title, text);
+  QMessageBox::information(this, title, text, QMessageBox::Ok);
+}
+
+void MainWindow::onPostProcessFinished() {
+  postProcessThread->wait();
+  setProjectCommandsEnabled(true);
+  const analyzer::Status& status = postProcessThread->status();
+  if (!status.ok()) {
+    progressTable->onProcessFailed(errorName(status));
+    showProjectBarMessage(tr("failed"));
+    showEngineFailure(status);
+    return;
+  }
+  progressTable->onPostProcessFinished();
+  showProjectBarMessage(tr("finished"));
+  LOG_INFO("Post-processing finished; project data available in UI");
+}
+
+void MainWindow::onExitRequested() {
+  if (refuseWhileStageRuns(tr("Exiting"))) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  close();
+  deleteLater();
+}
+
+}  // namespace gui::internal

@@ -1,0 +1,205 @@
+#include "gui/widgets/start_project_widget.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "analyzer/exports.h"
+#include "gui/file_stream.h"
+#include "gui/formatters.h"
+#include "gui/histories.h"
+#include "gui/location.h"
+#include "gui/window_utils.h"
+#include "tellog/tellog.h"
+#include "ui_start_project_widget.h"
+
+namespace gui::internal {
+
+namespace {
+
+constexpr const char* kProjectSuffix = "nvk";
+
+bool isProjectFile(const QString& path) {
+  const QFileInfo info(path);
+  return !path.isEmpty() && info.isFile() && info.suffix() == QLatin1String(kProjectSuffix);
+}
+
+void showHistoryRemovalFailure(QWidget* parent, const QString& path) {
+  const QString title = QObject::tr("Remove History Error");
+  const QString text = QObject::tr("Failed to remove history for project %1").arg(path);
+  LOG_ERROR("{}: {}", title, text);
+  QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
+// Asks once before a new project replaces an old one: names every path it would delete.
+bool confirmReplacement(QWidget* parent, const QString& path) {
+  QStringList doomed;
+  if (QFileInfo::exists(path)) doomed << QDir::toNativeSeparators(path);
+  const QString twin = twinPath(path);
+  if (!twin.isEmpty() && QFileInfo::exists(twin)) doomed << QDir::toNativeSeparators(twin);
+  if (doomed.isEmpty()) return true;
+  const auto answer = QMessageBox::question(
+      parent, QObject::tr("Confirm Overwrite"),
+      QObject::tr("Creating this project deletes:\n%1\n\nDo you want to replace them?").arg(doomed.join('\n')),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  return answer == QMessageBox::Yes;
+}
+
+}  // namespace
+
+QString homePageUrl() { return QStringLiteral("https://") + kHomePageHost; }
+
+QString userManualUrl() { return homePageUrl() + QStringLiteral("/NivarelUserManual"); }
+
+QString selectNewProjectPath(QWidget* parent) {
+  const QString defaultPath = Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.nvk");
+  QString path = QFileDialog::getSaveFileName(parent, QObject::tr("Create New Project"), defaultPath,
+                                              QObject::tr("Nivarel Files(*.nvk)"));
+  LOG_INFO("User requested new project at `{}`", path);
+  if (path.isEmpty()) return {};
+  const QFileInfo info(path);
+  if (info.suffix().isEmpty()) {
+    path += QStringLiteral(".") + QLatin1String(kProjectSuffix);
+  } else if (info.suffix() != QLatin1String(kProjectSuffix)) {
+    const QString title = QObject::tr("Invalid Project File");
+    const QString text = QObject::tr("A project file name must end with .nvk: %1").arg(QDir::toNativeSeparators(path));
+    LOG_ERROR("{}: {}", title, text);
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+    return {};
+  }
+  if (!confirmReplacement(parent, path) || !removeDirectoryIfExists(path, true)) {
+    LOG_WARN("Aborted or failed overwrite of `{}`", path);
+    return {};
+  }
+  if (!Histories::instance().insert(path)) {
+    const QString title = QObject::tr("Save History Error");
+    const QString text = QObject::tr("Failed to insert history for project %1").arg(path);
+    LOG_ERROR("{}: {}", title, text);
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+  }
+  return path;
+}
+
+StartProjectPanel::StartProjectPanel(QWidget* parent) : QDialog(parent), ui(new Ui::StartProjectWidget) {
+  ui->setupUi(this);
+  setupUi();
+}
+
+StartProjectPanel::~StartProjectPanel() { delete ui; }
+
+void StartProjectPanel::setupUi() {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowModality(Qt::ApplicationModal);
+  bool ok = true;
+  ok = ok && connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &StartProjectPanel::onAcceptRequested);
+  ok = ok && connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &StartProjectPanel::onCancelRequested);
+  ok = ok && connect(ui->buttonBox, &QDialogButtonBox::helpRequested, this, &StartProjectPanel::onShowHelpRequested);
+  ok = ok &&
+       connect(ui->browsePushButton, &QPushButton::clicked, this, &StartProjectPanel::onOpenExistingProjectRequested);
+  ok = ok && connect(ui->projectPathLineEdit, &QLineEdit::textChanged, this, &StartProjectPanel::onProjectPathChanged);
+  ok = ok && connect(ui->openExistingProjectRadioButton, &QRadioButton::toggled, this,
+                     &StartProjectPanel::onOpenExistingModeToggled);
+  ok = ok && connect(ui->recentProjectListWidget, &QListWidget::itemDoubleClicked, this,
+                     [this](QListWidgetItem* item) { ui->projectPathLineEdit->setText(item->text()); });
+  auto* shortcut = new QShortcut(QKeySequence::Delete, ui->recentProjectListWidget);
+  shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+  ok = ok && connect(shortcut, &QShortcut::activated, this, [this] {
+         QListWidgetItem* item = ui->recentProjectListWidget->currentItem();
+         if (!item || !item->isSelected()) return;
+         removeHistory(item->text());
+       });
+  if (!ok) {
+    LOG_ERROR("Failed: {}", "connect failed");
+    std::abort();
+  }
+  setupHistoryLists();
+}
+
+void StartProjectPanel::removeHistory(const QString& path) {
+  if (!Histories::instance().remove(path)) showHistoryRemovalFailure(this, path);
+  setupHistoryLists();
+}
+
+void StartProjectPanel::setupHistoryLists() {
+  ui->recentProjectListWidget->clear();
+  const QStringList projects = Histories::instance().recentProjects();
+  if (!projects.isEmpty()) {
+    ui->openExistingProjectRadioButton->setChecked(true);
+    ui->openExistingProjectRadioButton->setFocus();
+    ui->createNewProjectRadioButton->setChecked(false);
+    ui->recentProjectListWidget->addItems(projects);
+    ui->projectPathLineEdit->setText(projects.first());
+    onOpenExistingModeToggled(true);
+    onProjectPathChanged(ui->projectPathLineEdit->text());
+  } else {
+    ui->openExistingProjectRadioButton->setChecked(false);
+    ui->createNewProjectRadioButton->setChecked(true);
+    ui->createNewProjectRadioButton->setFocus();
+    ui->recentProjectListWidget->clear();
+    ui->projectPathLineEdit->clear();
+    onOpenExistingModeToggled(false);
+  }
+}
+
+void StartProjectPanel::onOpenExistingModeToggled(bool open) {
+  QPushButton* ok = ui->buttonBox->button(QDialogButtonBox::Ok);
+  ok->setEnabled(!open || isProjectFile(ui->projectPathLineEdit->text()));
+  ui->projectPathLineEdit->setEnabled(open);
+  ui->browsePushButton->setEnabled(open);
+  ui->recentProjectListWidget->setEnabled(open);
+}
+
+void StartProjectPanel::onProjectPathChanged(const QString& text) {
+  ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(isProjectFile(text.trimmed()));
+}
+
+void StartProjectPanel::onOpenExistingProjectRequested() {
+  const QString path = QFileDialog::getOpenFileName(this, tr("Select Existing Project"),
+                                                    Location::USER_DOCUMENTS_PATH, tr("Nivarel Files(*.nvk)"));
+  if (!path.isEmpty()) ui->projectPathLineEdit->setText(path);
+}
+
+void StartProjectPanel::onShowHelpRequested() { openUrlWithEdge(userManualUrl()); }
+
+void StartProjectPanel::onCancelRequested() {
+  close();
+  emit exitRequested();
+}
+
+void StartProjectPanel::onAcceptRequested() {
+  if (ui->createNewProjectRadioButton->isChecked()) {
+    const QString path = selectNewProjectPath(this);
+    if (path.isEmpty()) return;
+    close();
+    emit startRequested(StartProjectType::CreateNew, path);
+    return;
+  }
+  const QString path = ui->projectPathLineEdit->text();
+  if (!Histories::instance().ensureValidRecentProjectOrPromptRemove(path, this)) {
+    setupHistoryLists();
+    return;
+  }
+  LOG_INFO("Try to open project `{}`", path);
+  AnalyzerMutableFileContainer().setProjectPath(path.toStdString());
+  const analyzer::Status status = AnalyzerPreopening();
+  if (status.ok()) {
+    close();
+    emit startRequested(StartProjectType::OpenExisting, path);
+    return;
+  }
+  const QString title = QString::fromUtf8(AnalyzerErrorName(status.code()));
+  const QString text = QString::fromStdString(std::string(status.message()));
+  LOG_ERROR("{}: {}", title, text);
+  QMessageBox::critical(this, title, text, QMessageBox::Ok);
+  const auto answer = QMessageBox::question(
+      this, QObject::tr("Remove Invalid Project"),
+      QObject::tr("%1 is invalid project, do you want to remove it from the recent list?").arg(path),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (answer == QMessageBox::Yes) removeHistory(path);
+}
+
+}  // namespace gui::internal

@@ -1,0 +1,96 @@
+#pragma once
+// Helpers of the shell's tests: driving modal dialogs from timers, engine
+// projects on the example, screenshots under build/screenshots.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+#include "analyzer/exports.h"
+#include "gui_test.h"
+
+namespace shell_test {
+
+inline const QString kExample = NIVAREL_SOURCE_DIR "/examples/cellulose.species.out";
+
+// Runs `action` once on the first visible modal widget of type T (polling
+// every 10 ms for up to `timeoutMs`); returns the timer so a test can stop it.
+template <typename T>
+QTimer* whenModal(std::function<void(T*)> action, int timeoutMs = 60000) {
+  auto* timer = new QTimer(qApp);
+  auto* clock = new QElapsedTimer();
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action, timeoutMs] {
+    if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget()); widget && widget->isVisible()) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      action(widget);
+      return;
+    }
+    if (clock->elapsed() > timeoutMs) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+    }
+  });
+  timer->start(10);
+  return timer;
+}
+
+// Answers the next file dialog with `path` (or cancels it when empty).
+inline void answerFileDialog(const QString& path) {
+  whenModal<QFileDialog>([path](QFileDialog* dialog) {
+    if (path.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+      edit->setText(path);
+    } else {
+      dialog->selectFile(path);
+    }
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+}
+
+// Saves the widget as build/screenshots/<name>.png.
+inline void screenshot(QWidget* widget, const QString& name) {
+  const QString folder = QStringLiteral(NIVAREL_BIN_DIR "/../screenshots");
+  QDir().mkpath(folder);
+  widget->grab().save(folder + "/" + name + ".png");
+}
+
+// The inputs a species project dialog would write: example file, atoms C H O, project path, type.
+inline void prepareSpeciesInputs(const QString& species, const QString& projectPath) {
+  AnalyzerMutableOptions().timestepFilter = analyzer::TimestepFilter();
+  analyzer::UserAtoms atoms;
+  std::uint32_t type = 1;
+  for (const char* symbol : {"C", "H", "O"}) atoms.try_emplace(type++, atoms::Atom(symbol));
+  AnalyzerMutableUserAtoms().swap(atoms);
+  AnalyzerMutableSimulator().clear();
+  AnalyzerMutableFileContainer().setFilePath(analyzer::FileContainer::Species, species.toStdString());
+  AnalyzerMutableFileContainer().setProjectPath(projectPath.toStdString());
+  AnalyzerMutableSimulator().projectType = analyzer::ProjectType::SpeciesReaxc;
+}
+
+// Waits with the event loop running until `done` holds.
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 120000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+}  // namespace shell_test

@@ -1,0 +1,197 @@
+// The start dialog and the new-project save dialog: modes, the OK button's
+// checks, the recent list, the pre-open check and what a new project may
+// replace.
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+#include "gui/histories.h"
+#include "gui/widgets/start_project_widget.h"
+#include "shell_test_support.h"
+
+using namespace gui::internal;
+
+namespace {
+
+using gui_test::BoxAnswerer;
+
+void setHistory(const QStringList& paths) {
+  for (const QString& path : Histories::instance().recentProjects()) QVERIFY(Histories::instance().remove(path));
+  for (auto it = paths.rbegin(); it != paths.rend(); ++it) QVERIFY(Histories::instance().insert(*it));
+}
+
+struct Dialog {
+  QPointer<StartProjectPanel> panel = new StartProjectPanel(nullptr);
+  QLineEdit* path() const { return panel->findChild<QLineEdit*>("projectPathLineEdit"); }
+  QListWidget* list() const { return panel->findChild<QListWidget*>("recentProjectListWidget"); }
+  QPushButton* ok() const { return panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok); }
+  QRadioButton* open() const { return panel->findChild<QRadioButton*>("openExistingProjectRadioButton"); }
+  QRadioButton* create() const { return panel->findChild<QRadioButton*>("createNewProjectRadioButton"); }
+  ~Dialog() { delete panel.data(); }
+};
+
+}  // namespace
+
+class StartProjectTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { BoxAnswerer::instance().reset(); }
+
+  void theModeAndOkFollowTheRecentList_data() {
+    QTest::addColumn<QStringList>("files");     // files made before the dialog opens
+    QTest::addColumn<QStringList>("history");   // recent list, newest first
+    QTest::addColumn<QString>("typed");         // typed into the path field afterwards, when not empty
+    QTest::addColumn<bool>("openMode");
+    QTest::addColumn<bool>("okEnabled");
+    const QString dir = gui_test::makeFolder("modes");
+    QTest::newRow("empty list") << QStringList{} << QStringList{} << QString() << false << true;
+    QTest::newRow("full list") << QStringList{dir + "/a.nvk", dir + "/b.nvk"}
+                               << QStringList{dir + "/a.nvk", dir + "/b.nvk"} << QString() << true << true;
+    QTest::newRow("newest missing") << QStringList{dir + "/b.nvk"} << QStringList{dir + "/gone.nvk", dir + "/b.nvk"}
+                                    << QString() << true << false;
+    QTest::newRow("upper-case NVK") << QStringList{dir + "/c.NVK"} << QStringList{dir + "/c.NVK"} << QString()
+                                    << true << false;
+    QTest::newRow("leading blank") << QStringList{dir + "/a.nvk"} << QStringList{dir + "/a.nvk"}
+                                   << QString(" " + dir + "/a.nvk") << true << true;
+  }
+
+  void theModeAndOkFollowTheRecentList() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, history);
+    QFETCH(QString, typed);
+    QFETCH(bool, openMode);
+    QFETCH(bool, okEnabled);
+    for (const QString& file : files) gui_test::writeFile(file, "x");
+    setHistory(history);
+    Dialog dialog;
+    QCOMPARE(dialog.open()->isChecked(), openMode);
+    QCOMPARE(dialog.create()->isChecked(), !openMode);
+    QCOMPARE(dialog.path()->isEnabled(), openMode);
+    QCOMPARE(dialog.list()->isEnabled(), openMode);
+    QCOMPARE(dialog.list()->count(), history.size());
+    QCOMPARE(dialog.path()->text(), history.value(0));
+    if (!typed.isEmpty()) dialog.path()->setText(typed);
+    QCOMPARE(dialog.ok()->isEnabled(), okEnabled);
+  }
+
+  void theListPutsPathsInTheFieldAndDeletesEntries() {
+    const QString dir = gui_test::makeFolder("list");
+    gui_test::writeFile(dir + "/a.nvk", "x");
+    gui_test::writeFile(dir + "/b.nvk", "x");
+    setHistory({dir + "/a.nvk", dir + "/b.nvk"});
+    Dialog dialog;
+    dialog.panel->show();
+    dialog.panel->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.panel.data()));
+    emit dialog.list()->itemDoubleClicked(dialog.list()->item(1));
+    QCOMPARE(dialog.path()->text(), dir + "/b.nvk");
+    for (int left : {1, 0}) {
+      dialog.list()->setFocus();
+      dialog.list()->setCurrentRow(0);
+      QTest::keySequence(dialog.list(), QKeySequence::Delete);
+      QCOMPARE(dialog.list()->count(), left);
+      QCOMPARE(Histories::instance().recentProjects().size(), left);
+    }
+    QVERIFY(dialog.create()->isChecked());  // the last one gone: new mode
+    QVERIFY(!dialog.path()->isEnabled());
+    QVERIFY(dialog.ok()->isEnabled());
+  }
+
+  void aProjectThatFailsThePreOpenCheckStaysListedOnNo() {
+    const QString dir = gui_test::makeFolder("truncated");
+    const QString path = dir + "/cut.nvk";
+    gui_test::writeFile(path, "<?xml version=\"1.0\"?>\n<Nivarel><Project name=\"cut\"");
+    AnalyzerMutableFileContainer().setProjectPath(path.toStdString());
+    const analyzer::Status expected = AnalyzerPreopening();
+    QVERIFY(!expected.ok());
+    setHistory({path});
+    Dialog dialog;
+    QSignalSpy started(dialog.panel.data(), &StartProjectPanel::startRequested);
+    BoxAnswerer::instance().expect(QMessageBox::Ok);
+    BoxAnswerer::instance().expect(QMessageBox::No);
+    dialog.ok()->click();
+    const auto boxes = BoxAnswerer::instance().takeBoxes();
+    QCOMPARE(boxes.size(), 2u);
+    QCOMPARE(boxes[0].title, QString::fromUtf8(AnalyzerErrorName(expected.code())));
+    QCOMPARE(boxes[0].text, QString::fromStdString(std::string(expected.message())));
+    QCOMPARE(boxes[1].title, QStringLiteral("Remove Invalid Project"));
+    QCOMPARE(started.size(), 0);
+    QCOMPARE(Histories::instance().recentProjects(), QStringList{path});
+    QCOMPARE(dialog.path()->text(), path);
+  }
+
+  void cancelAsksTheApplicationToEnd() {
+    setHistory({});
+    QPointer<StartProjectPanel> panel = new StartProjectPanel(nullptr);
+    QSignalSpy exit(panel.data(), &StartProjectPanel::exitRequested);
+    QSignalSpy started(panel.data(), &StartProjectPanel::startRequested);
+    panel->show();
+    panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(exit.size(), 1);
+    QCOMPARE(started.size(), 0);
+    QTRY_VERIFY(panel.isNull());
+  }
+
+  void aNewProjectNeedsANvkNameAndConsentToReplace_data() {
+    QTest::addColumn<QString>("chosen");        // file name given to the save dialog, in a fresh folder
+    QTest::addColumn<bool>("oldProject");       // a project file and its result folder exist beforehand
+    QTest::addColumn<QString>("otherFile");     // a file that must survive, when not empty
+    QTest::addColumn<QList<int>>("answers");    // buttons for the boxes, in order
+    QTest::addColumn<QString>("result");        // expected result file name; empty: nothing chosen
+    QTest::addColumn<bool>("oldGone");
+    QTest::newRow("bare name") << "burn" << false << "" << QList<int>{} << "burn.nvk" << false;
+    QTest::newRow("nvk name") << "burn.nvk" << false << "" << QList<int>{} << "burn.nvk" << false;
+    QTest::newRow("species input refused") << "run.species.out" << false << "run.species.out"
+                                           << QList<int>{QMessageBox::Yes, QMessageBox::Ok} << "" << false;
+    QTest::newRow("existing project, yes") << "old.nvk" << true << ""
+                                           << QList<int>{QMessageBox::Yes, QMessageBox::Yes} << "old.nvk" << true;
+    QTest::newRow("existing project, no") << "old.nvk" << true << ""
+                                          << QList<int>{QMessageBox::Yes, QMessageBox::No} << "" << false;
+    QTest::newRow("result folder left alone") << "old.nvk" << false << "" << QList<int>{QMessageBox::Yes}
+                                              << "old.nvk" << true;
+    QTest::newRow("cancelled") << "" << false << "" << QList<int>{} << "" << false;
+  }
+
+  void aNewProjectNeedsANvkNameAndConsentToReplace() {
+    QFETCH(QString, chosen);
+    QFETCH(bool, oldProject);
+    QFETCH(QString, otherFile);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, result);
+    QFETCH(bool, oldGone);
+    const QString dir = gui_test::makeFolder(QString("new-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    const bool folderOnly = QString(QTest::currentDataTag()) == "result folder left alone";
+    if (oldProject) gui_test::writeFile(dir + "/old.nvk", "outline");
+    if (oldProject || folderOnly) gui_test::writeFile(dir + "/old/dump/context.dp", "dump");
+    if (!otherFile.isEmpty()) gui_test::writeFile(dir + "/" + otherFile, "species");
+    setHistory({});
+    for (int answer : answers) BoxAnswerer::instance().expect(QMessageBox::StandardButton(answer));
+    shell_test::answerFileDialog(chosen.isEmpty() ? QString() : dir + "/" + chosen);
+    const QString path = selectNewProjectPath(nullptr);
+    const auto boxes = BoxAnswerer::instance().takeBoxes();
+    QCOMPARE(path, result.isEmpty() ? QString() : dir + "/" + result);
+    QCOMPARE(int(boxes.size()), answers.size());
+    for (const auto& box : boxes) {
+      if (box.title == "Confirm Overwrite") {
+        QVERIFY2(box.text.contains(dir + "/old\n"), qPrintable(box.text));
+        QCOMPARE(box.text.contains(dir + "/old.nvk"), oldProject);
+      }
+    }
+    if (chosen == "run.species.out") {
+      QCOMPARE(boxes.back().title, QStringLiteral("Invalid Project File"));
+    }
+    if (!otherFile.isEmpty()) QCOMPARE(gui_test::readFile(dir + "/" + otherFile), QByteArray("species"));
+    if (oldProject) QCOMPARE(QFileInfo::exists(dir + "/old.nvk"), !oldGone);
+    if (oldProject || folderOnly) QCOMPARE(QFileInfo::exists(dir + "/old"), !oldGone);
+    QCOMPARE(Histories::instance().recentProjects(), path.isEmpty() ? QStringList{} : QStringList{path});
+  }
+};
+
+NIVAREL_GUI_TEST_MAIN(StartProjectTest)
+#include "start_project_test.moc"

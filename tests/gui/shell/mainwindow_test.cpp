@@ -430,11 +430,14 @@ class MainWindowTest : public QObject {
     QTest::qWait(200);
     const auto boxes = BoxAnswerer::instance().takeBoxes();
     QCOMPARE(boxes.size(), 2u);
-    QCOMPARE(boxes[0].title, QStringLiteral("Congratulation"));
+    // The save can fail while the run's box is still open: the two boxes come in either order.
+    const int congratulation = boxes[0].title == QStringLiteral("Congratulation") ? 0 : 1;
+    QCOMPARE(boxes[congratulation].title, QStringLiteral("Congratulation"));
+    const auto& failure = boxes[1 - congratulation];
     const analyzer::Status& status = window.postProcessingThread()->status();
     QVERIFY(!status.ok());
-    QCOMPARE(boxes[1].title, QString::fromUtf8(AnalyzerErrorName(status.code())));
-    QCOMPARE(window.progress()->item(1, 1)->text(), "Failed: " + boxes[1].title);
+    QCOMPARE(failure.title, QString::fromUtf8(AnalyzerErrorName(status.code())));
+    QCOMPARE(window.progress()->item(1, 1)->text(), "Failed: " + failure.title);
     QVERIFY(statusEndsWith(window, "failed"));
   }
 

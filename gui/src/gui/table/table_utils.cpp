@@ -142,7 +142,7 @@ QCheckBox* createTableCellCheckBox(QTableWidget* table, int row, int column, con
   return box;
 }
 
-QCheckBox* getTableCheckBox(QTableWidget* table, int row, int column) {
+QCheckBox* getTableCheckBox(const QTableWidget* table, int row, int column) {
   QWidget* cell = table->cellWidget(row, column);
   if (cell == nullptr) return nullptr;
   return cell->findChild<QCheckBox*>();

@@ -29,7 +29,7 @@ GUI_EXPORT QString neutraliseFormula(const QString& field);
 GUI_EXPORT QCheckBox* createTableCellCheckBox(QTableWidget* table, int row, int column, const QString& text,
                                               bool checked, Qt::Alignment alignment);
 // The check box inside the cell widget at (row, column); null when there is none.
-GUI_EXPORT QCheckBox* getTableCheckBox(QTableWidget* table, int row, int column);
+GUI_EXPORT QCheckBox* getTableCheckBox(const QTableWidget* table, int row, int column);
 
 // Opens a file or folder with the desktop's default application; run it on the global thread pool.
 class GUI_EXPORT OpenDesktopFileOrFolderRunnable : public QRunnable {

@@ -27,6 +27,7 @@
 #include "gui/formatters.h"
 #include "gui/location.h"
 #include "gui/task_threads.h"
+#include "gui/table/table_utils.h"
 #include "gui/tools/struct2data_reference_text.h"
 #include "gui/tools/tool_file_writer.h"
 #include "gui/window_utils.h"
@@ -37,26 +38,6 @@
 namespace gui::internal {
 
 namespace {
-
-// The id column's cells: a container widget holding one check box.
-QCheckBox* createIdCheckBox(QTableWidget* table, int row, int column, const QString& text, bool checked,
-                            Qt::Alignment alignment) {
-  auto* container = new QWidget();
-  auto* layout = new QHBoxLayout(container);
-  layout->setAlignment(alignment);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  auto* box = new QCheckBox(text);
-  box->setChecked(checked);
-  layout->addWidget(box);
-  table->setCellWidget(row, column, container);
-  return box;
-}
-
-QCheckBox* idCheckBox(const QTableWidget* table, int row, int column) {
-  QWidget* cell = table->cellWidget(row, column);
-  return cell ? cell->findChild<QCheckBox*>() : nullptr;
-}
 
 // An unsigned decimal number that fits into 32 bits: digits only, leading zeros allowed.
 std::optional<std::uint32_t> parseAtomId(const QString& text) {
@@ -125,7 +106,7 @@ bool AtomsTableWidget::isAtomIdConflicted(int row, const QString& id) const {
   const std::uint32_t value = atomIdOrZero(id);
   for (int other = 0; other < rowCount(); ++other) {
     if (other == row) continue;
-    const QCheckBox* box = idCheckBox(this, other, 0);
+    const QCheckBox* box = getTableCheckBox(this, other, 0);
     if (box && atomIdOrZero(box->text()) == value) return true;
   }
   return false;
@@ -136,7 +117,7 @@ void AtomsTableWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   if (!index.isValid() || index.column() != 0) return;
   const int row = index.row();
-  QCheckBox* box = idCheckBox(this, row, 0);
+  QCheckBox* box = getTableCheckBox(this, row, 0);
   if (!box) return;
   const std::uint32_t oldId = atomIdOrZero(box->text());
 
@@ -220,7 +201,7 @@ void ConfirmDataContextWidget::setTableValues(const analyzer::AtomItemsMapper& m
   table_->setRowCount(static_cast<int>(mapper.merged_items.size()));
   int row = 0;
   for (const auto& [id, items] : mapper.merged_items) {
-    createIdCheckBox(table_, row, 0, QString::number(id), false, Qt::AlignCenter);
+    createTableCellCheckBox(table_, row, 0, QString::number(id), false, Qt::AlignCenter);
     const analyzer::AtomItem first = items.empty() ? analyzer::AtomItem{} : items.front();
     auto* symbol = new QTableWidgetItem(QString::fromStdString(first.symbol));
     symbol->setTextAlignment(Qt::AlignCenter);
@@ -241,7 +222,7 @@ void ConfirmDataContextWidget::setTableValues(const analyzer::AtomItemsMapper& m
 std::vector<std::uint32_t> ConfirmDataContextWidget::getCheckedAtomItemIds() const {
   std::vector<std::uint32_t> ids;
   for (int row = 0; row < table_->rowCount(); ++row) {
-    const QCheckBox* box = idCheckBox(table_, row, 0);
+    const QCheckBox* box = getTableCheckBox(table_, row, 0);
     if (box && box->isChecked()) ids.push_back(atomIdOrZero(box->text()));
   }
   return ids;
@@ -314,7 +295,7 @@ void ConfirmDataContextWidget::onAccepted() {
     bool ok = false;
     const double mass = text.trimmed().toDouble(&ok);
     if (ok && std::isfinite(mass) && mass > 0.0) continue;
-    const QCheckBox* box = idCheckBox(table_, row, 0);
+    const QCheckBox* box = getTableCheckBox(table_, row, 0);
     showCritical(
         this, tr("Invalid Atom Mass"),
         tr("The mass \"%1\" of atom %2 is not a number above 0.").arg(text, box ? box->text() : QString()));
@@ -329,7 +310,7 @@ void ConfirmDataContextWidget::writeBack() {
   std::swap(mapper.merged_items, mapper_.merged_items);
   mapper.atom_items.clear();
   for (int row = 0; row < table_->rowCount(); ++row) {
-    const QCheckBox* box = idCheckBox(table_, row, 0);
+    const QCheckBox* box = getTableCheckBox(table_, row, 0);
     const std::uint32_t id = box ? atomIdOrZero(box->text()) : 0;
     const auto text = [this, row](int column) {
       const QTableWidgetItem* cell = table_->item(row, column);

@@ -86,18 +86,6 @@ BlockScratch& blockScratch() {
   return scratch;
 }
 
-void splitInto(std::string_view line, std::vector<std::string_view>& tokens) {
-  tokens.clear();
-  line = trimBlanks(line);
-  std::size_t pos = line.find_first_not_of(kSeparators);
-  while (pos != std::string_view::npos) {
-    const std::size_t end = line.find_first_of(kSeparators, pos);
-    tokens.push_back(line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
-    if (end == std::string_view::npos) break;
-    pos = line.find_first_not_of(kSeparators, end);
-  }
-}
-
 }  // namespace
 
 Status parseSpeciesBlock(std::string_view headerLine, std::string_view numberLine, MolResult& result) {
@@ -105,8 +93,8 @@ Status parseSpeciesBlock(std::string_view headerLine, std::string_view numberLin
   BlockScratch& scratch = blockScratch();
   std::vector<std::string_view>& header = scratch.header;
   std::vector<std::string_view>& numbers = scratch.numbers;
-  splitInto(headerLine, header);
-  splitInto(numberLine, numbers);
+  splitTokensInto(trimBlanks(headerLine), header);
+  splitTokensInto(trimBlanks(numberLine), numbers);
   if (header.empty() || header.size() - 1 <= 3) {
     ANALYZER_FAIL(Status::failure(kInvalid, "Invalid species line:\nheader: {}\nnumber: {}",
                                   printableLine(headerLine), printableLine(numberLine)));

@@ -34,8 +34,9 @@ inline std::string_view trimBlanks(std::string_view text) {
 // The columns of `line`: a run of separators counts as one, no column is empty.
 // Trim the line first where a vertical tab or form feed at its ends must not
 // make a column.
-inline std::vector<std::string_view> splitTokens(std::string_view line) {
-  std::vector<std::string_view> tokens;
+// splitTokens into a list the caller reuses, replacing what it held.
+inline void splitTokensInto(std::string_view line, std::vector<std::string_view>& tokens) {
+  tokens.clear();
   std::size_t pos = line.find_first_not_of(kSeparators);
   while (pos != std::string_view::npos) {
     const std::size_t end = line.find_first_of(kSeparators, pos);
@@ -43,6 +44,11 @@ inline std::vector<std::string_view> splitTokens(std::string_view line) {
     if (end == std::string_view::npos) break;
     pos = line.find_first_not_of(kSeparators, end);
   }
+}
+
+inline std::vector<std::string_view> splitTokens(std::string_view line) {
+  std::vector<std::string_view> tokens;
+  splitTokensInto(line, tokens);
   return tokens;
 }
 

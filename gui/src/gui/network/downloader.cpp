@@ -57,6 +57,10 @@ void Downloader::start() {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   reply = manager->get(request);
   emit progress(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+  mustConnect(QObject::connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+    if (reply && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > MAX_INSTALLER_SIZE)
+      abortWith(tr("The installer is larger than %1 MiB").arg(MAX_INSTALLER_SIZE >> 20));
+  }));
   mustConnect(QObject::connect(reply, &QNetworkReply::readyRead, this, &Downloader::writeAvailable));
   mustConnect(QObject::connect(reply, &QNetworkReply::downloadProgress, this,
                                [this](qint64 received, qint64 total) {
@@ -138,6 +142,9 @@ DownloadThread::DownloadThread(const QString& url, const QString& filePath, QObj
   mustConnect(QObject::connect(downloader, &Downloader::failed, this, &DownloadThread::failed));
   mustConnect(QObject::connect(downloader, &Downloader::finished, this, &DownloadThread::finished));
   mustConnect(QObject::connect(downloader, &Downloader::progress, this, &DownloadThread::progress));
+  // The thread ends with its download; its owner deletes it once it has finished.
+  mustConnect(QObject::connect(downloader, &Downloader::failed, downloader, [this] { quit(); }));
+  mustConnect(QObject::connect(downloader, &Downloader::finished, downloader, [this] { quit(); }));
 }
 
 DownloadThread::~DownloadThread() {

@@ -48,6 +48,10 @@ float fractionOf(qint64 received, qint64 total) {
 
 Updater::Updater(QObject* parent) : QObject(parent), verifyInstaller([](const QString&) { return false; }) {}
 
+Updater::~Updater() {
+  for (const QPointer<DownloadThread>& thread : downloads) delete thread.data();
+}
+
 QString Updater::getInstallerName(const QString& version) {
   return QStringLiteral("%1-%2-%3%4").arg("NivarelLeskSetup", "windows-x64", version, ".exe");
 }
@@ -104,8 +108,9 @@ void Updater::start(const QString& version) {
     emit progress(1.0f);
     emit finished();
   }));
+  mustConnect(QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater));
+  downloads.append(thread);
   thread->start(QThread::InheritPriority);
-  thread->deleteLater();
 }
 
 void Updater::startInstall(const QString& version) {

@@ -3,7 +3,9 @@
 // thread of its own and offers to install it. Create one without parent and
 // keep it for the life of the main window.
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -12,11 +14,15 @@
 
 namespace gui::internal {
 
+class DownloadThread;
+
 class GUI_EXPORT Updater : public QObject {
   Q_OBJECT
 
  public:
   explicit Updater(QObject* parent = nullptr);
+  // Stops and waits for downloads still running.
+  ~Updater() override;
 
   // The server's latest version, or an empty text once the failure was shown.
   QString getLatestVersion();
@@ -39,6 +45,9 @@ class GUI_EXPORT Updater : public QObject {
   void failed(const QString& error);
   void finished();
   void progress(float fraction);
+
+ private:
+  QList<QPointer<DownloadThread>> downloads;
 };
 
 }  // namespace gui::internal

@@ -223,13 +223,28 @@ class NetworkDownloaderTest : public QObject {
     const QString folder = QFileInfo(Updater::getInstallerPath("1")).absolutePath();
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
-    QVERIFY(Updater::getInstallerPath("3.0.7").isEmpty());
-    gui::internal::Downloader downloader("https://127.0.0.1:1/x", folder + "/x.exe");
-    QSignalSpy failed(&downloader, &gui::internal::Downloader::failed);
-    downloader.start();
-    QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.first().first().toString(), "Failed to save installer to " + folder + "/x.exe");
+    auto server = serve([](QTcpSocket& socket, const QByteArray&) { socket.write(response("200 OK", "x")); });
+    const Outcome outcome = download("3.0.7");
+    QCOMPARE(outcome.failures, QStringList{"Failed to save installer to " + Updater::getInstallerPath("3.0.7")});
+    QCOMPARE(server->connections(), 0);
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  }
+
+  void installOfMissingOrForeignFile() {
+    auto& boxes = gui_test::BoxAnswerer::instance();
+    boxes.takeBoxes();
+    Updater updater;
+    boxes.expect(QMessageBox::Ok);
+    updater.startInstall("9.9.9");
+    const QString planted = Updater::getInstallerPath("9.9.8");
+    gui_test::writeFile(planted, "world-readable");  // not 0600: never offered
+    boxes.expect(QMessageBox::Ok);
+    updater.startInstall("9.9.8");
+    const auto shown = boxes.takeBoxes();
+    QCOMPARE(shown.size(), size_t(2));
+    QCOMPARE(shown[0].title, QString("Download Failed"));
+    QCOMPARE(shown[0].text, QString("Download NivarelLeskSetup-windows-x64-9.9.9.exe failed"));
+    QCOMPARE(shown[1].text, QString("Download NivarelLeskSetup-windows-x64-9.9.8.exe failed"));
   }
 
   void httpRefused() {

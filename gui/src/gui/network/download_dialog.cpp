@@ -29,9 +29,10 @@ void DownloadDialog::updated(float progress) {
   } else {
     setCancelButtonText(QStringLiteral("Cancel"));
   }
-  setValue(progressValue);
+  // The label first: setting the value of a modal dialog processes events.
   if (!baseLabelText.isEmpty())
     setLabelText(tr("%1 %2%").arg(baseLabelText).arg(double(100.0f * progress), 5, 'f', 2));
+  setValue(progressValue);
 }
 
 void DownloadDialog::onCancel() {

@@ -64,8 +64,7 @@ QString Updater::getUrl(const QString& version) {
 }
 
 QString Updater::getInstallerPath(const QString& version) {
-  const auto folder = privateDownloadFolder();
-  return folder ? Location::buildPath(*folder, getInstallerName(version)) : QString();
+  return Location::buildPath(privateDownloadFolderPath(), getInstallerName(version));
 }
 
 QString Updater::getLatestVersion() {
@@ -115,7 +114,7 @@ void Updater::start(const QString& version) {
 
 void Updater::startInstall(const QString& version) {
   const QString path = getInstallerPath(version);
-  if (path.isEmpty() || !QFileInfo::exists(path) || !isPrivateFile(path)) {
+  if (!isPrivateFile(path)) {
     showCritical(kDownloadFailedTitle, tr("Download %1 failed").arg(getInstallerName(version)));
     return;
   }

@@ -33,7 +33,7 @@ class GUI_EXPORT Updater : public QObject {
 
   static QString getInstallerName(const QString& version);
   static QString getUrl(const QString& version);
-  // Empty when the private download folder cannot be used.
+  // In the private download folder, which the download and the install check before use.
   static QString getInstallerPath(const QString& version);
 
   // Whether the installer at a path may be run; on Linux none may (a Windows

@@ -98,9 +98,12 @@ int compare(const QString& left, const QString& right) {
 
 }  // namespace version
 
+QString privateDownloadFolderPath() {
+  return Location::buildPath(Location::USER_TEMP_PATH, QStringLiteral("Nivarel-Lesk-%1").arg(::getuid()));
+}
+
 std::optional<QString> privateDownloadFolder() {
-  const QString folder =
-      Location::buildPath(Location::USER_TEMP_PATH, QStringLiteral("Nivarel-Lesk-%1").arg(::getuid()));
+  const QString folder = privateDownloadFolderPath();
   const QByteArray name = QFile::encodeName(folder);
   if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return std::nullopt;
   if (!privateOwned(folder, S_IFDIR)) {

@@ -39,7 +39,9 @@ GUI_EXPORT int compare(const QString& left, const QString& right);
 
 }  // namespace version
 
-// "<USER_TEMP_PATH>/Nivarel-Lesk-<uid>", created 0700 when missing; nothing
+// "<USER_TEMP_PATH>/Nivarel-Lesk-<uid>", unchecked.
+GUI_EXPORT QString privateDownloadFolderPath();
+// The same folder, created 0700 when missing; nothing
 // unless it is a real folder of this user without group or other access.
 GUI_EXPORT std::optional<QString> privateDownloadFolder();
 // Whether `path` is a regular file (not a link) of this user inside the private folder.

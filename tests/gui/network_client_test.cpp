@@ -25,12 +25,14 @@ Q_DECLARE_METATYPE(MessageStatus)
 namespace {
 
 QByteArray replyFrame(const QJsonObject& data) {
-  return Protocol::frame(SocketMessage(MessageStatus::Ok, MessageType::QueryInstaller, data).getJsonByteArrayWithHash());
+  return Protocol::frame(
+      SocketMessage(MessageStatus::Ok, MessageType::QueryInstaller, data).getJsonByteArrayWithHash());
 }
 
 SocketMessage exchange(quint16 port) {
   Client client;
-  if (!client.connect("127.0.0.1", port)) return SocketMessage(MessageStatus::ConnectServerFailed, MessageType::None);
+  if (!client.connect("127.0.0.1", port))
+    return SocketMessage(MessageStatus::ConnectServerFailed, MessageType::None);
   if (!client.request(SocketMessage(MessageStatus::Ok, MessageType::QueryInstaller))) return {};
   return client.readResponse();
 }
@@ -60,8 +62,8 @@ class NetworkClientTest : public QObject {
     QTest::newRow("word") << QByteArray("[Connect]\nTryTimes=many\n") << 1u << 3000u << 3000u;
     QTest::newRow("short wait") << QByteArray("[Connect]\nConnectWaitTime=10\nReadWaitTime=\n") << 1u << 1000u
                                 << 1000u;
-    QTest::newRow("long wait") << QByteArray("[Connect]\nConnectWaitTime=999999\nReadWaitTime=99999999999\n") << 1u
-                               << 300000u << 300000u;
+    QTest::newRow("long wait") << QByteArray("[Connect]\nConnectWaitTime=999999\nReadWaitTime=99999999999\n")
+                               << 1u << 300000u << 300000u;
   }
   void serverSettings() {
     QFETCH(QByteArray, ini);
@@ -69,7 +71,8 @@ class NetworkClientTest : public QObject {
     QFETCH(quint32, connectWait);
     QFETCH(quint32, readWait);
     const QString saved = gui::internal::Location::APP_PATH;
-    const QString app = gui_test::makeFolder(QString("app-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    const QString app =
+        gui_test::makeFolder(QString("app-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
     QDir().mkpath(app + "/configs");
     if (!ini.isEmpty()) gui_test::writeFile(app + "/configs/server.ini", ini);
     gui::internal::Location::APP_PATH = app;
@@ -98,7 +101,8 @@ class NetworkClientTest : public QObject {
     QByteArray seen;
     LocalServer server([&](QTcpSocket& socket, const QByteArray& request) {
       QByteArray all = request;
-      while (all.size() < qsizetype(Protocol::frameSize(all)) && socket.waitForReadyRead(1000)) all += socket.readAll();
+      while (all.size() < qsizetype(Protocol::frameSize(all)) && socket.waitForReadyRead(1000))
+        all += socket.readAll();
       seen = all;
       socket.write(replyFrame({{"latestVersion", "2.1.7"}}) + "trailing");
     });
@@ -126,12 +130,15 @@ class NetworkClientTest : public QObject {
     QTest::addColumn<MessageStatus>("status");
     QTest::addColumn<int>("maxMs");
     QTest::newRow("no answer") << QByteArray() << 1500 << MessageStatus::ReadFromServerFailed << 1400;
-    QTest::newRow("not QTCP") << QByteArray("HTTP/1.1 400\r\n\r\n") << 1500 << MessageStatus::InvalidMagicHeader << 500;
-    QTest::newRow("never completed") << replyFrame({}).left(30) << 1500 << MessageStatus::InvalidMagicHeader << 1400;
+    QTest::newRow("not QTCP") << QByteArray("HTTP/1.1 400\r\n\r\n") << 1500
+                              << MessageStatus::InvalidMagicHeader << 500;
+    QTest::newRow("never completed") << replyFrame({}).left(30) << 1500 << MessageStatus::InvalidMagicHeader
+                                     << 1400;
     QTest::newRow("cut by peer") << replyFrame({}).left(30) << 0 << MessageStatus::InvalidMagicHeader << 900;
-    QTest::newRow("huge length") << QByteArray("QTCP\xff\xff\xff\xff", 8) << 1500 << MessageStatus::InvalidMagicHeader
-                                 << 500;
-    QTest::newRow("bad digest") << replyFrame({}).replace("Ok", "OK") << 1500 << MessageStatus::VerifyHashFailed << 500;
+    QTest::newRow("huge length") << QByteArray("QTCP\xff\xff\xff\xff", 8) << 1500
+                                 << MessageStatus::InvalidMagicHeader << 500;
+    QTest::newRow("bad digest") << replyFrame({}).replace("Ok", "OK") << 1500
+                                << MessageStatus::VerifyHashFailed << 500;
   }
   void failures() {
     QFETCH(QByteArray, sent);

@@ -81,7 +81,8 @@ class NetworkDownloaderTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!network_test::makeIdentity(gui_test::makeFolder("tls"), &certificate, &key)) QSKIP("openssl is missing");
+    if (!network_test::makeIdentity(gui_test::makeFolder("tls"), &certificate, &key))
+      QSKIP("openssl is missing");
     network_test::trust(certificate);
   }
 
@@ -92,10 +93,13 @@ class NetworkDownloaderTest : public QObject {
     QCOMPARE(Updater::getUrl("2.1.7"),
              QString("https://update.example/downloads/nivarel-lesk/NivarelLeskSetup-windows-x64-2.1.7.exe"));
     Communication::instance().httpsPort = 8443;
-    QCOMPARE(Updater::getUrl("2.1.7"),
-             QString("https://update.example:8443/downloads/nivarel-lesk/NivarelLeskSetup-windows-x64-2.1.7.exe"));
-    const QString folder = QString("%1/Nivarel-Lesk-%2").arg(gui::internal::Location::USER_TEMP_PATH).arg(getuid());
-    QCOMPARE(Updater::getInstallerPath("2.1.7"), QDir::cleanPath(folder + "/NivarelLeskSetup-windows-x64-2.1.7.exe"));
+    QCOMPARE(
+        Updater::getUrl("2.1.7"),
+        QString("https://update.example:8443/downloads/nivarel-lesk/NivarelLeskSetup-windows-x64-2.1.7.exe"));
+    const QString folder =
+        QString("%1/Nivarel-Lesk-%2").arg(gui::internal::Location::USER_TEMP_PATH).arg(getuid());
+    QCOMPARE(Updater::getInstallerPath("2.1.7"),
+             QDir::cleanPath(folder + "/NivarelLeskSetup-windows-x64-2.1.7.exe"));
   }
 
   void success() {
@@ -129,9 +133,10 @@ class NetworkDownloaderTest : public QObject {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("error");
     QTest::newRow("404") << response("404 Not Found", "missing") << "server replied: Not Found";
-    QTest::newRow("short body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n") +
-                                       QByteArray(400, 'a')
-                                << "";
+    QTest::newRow("short body")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n") +
+               QByteArray(400, 'a')
+        << "";
     QTest::newRow("announced over the cap")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 600000000\r\nConnection: close\r\n\r\nabc")
         << "The installer is larger than 512 MiB";
@@ -152,7 +157,8 @@ class NetworkDownloaderTest : public QObject {
     const Outcome outcome = download("3.0.2");
     QCOMPARE(outcome.finishes, 0);
     QCOMPARE(outcome.failures.size(), 1);
-    if (!error.isEmpty()) QVERIFY2(outcome.failures.first().contains(error), qPrintable(outcome.failures.first()));
+    if (!error.isEmpty())
+      QVERIFY2(outcome.failures.first().contains(error), qPrintable(outcome.failures.first()));
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY(!outcome.reports.contains(1.0f));
   }
@@ -178,8 +184,8 @@ class NetworkDownloaderTest : public QObject {
     QSslCertificate other;
     QSslKey otherKey;
     QVERIFY(network_test::makeIdentity(gui_test::makeFolder("tls-other"), &other, &otherKey));
-    auto server = std::make_unique<LocalServer>([](QTcpSocket& s, const QByteArray&) { s.write(response("200 OK", "x")); },
-                                                true);
+    auto server = std::make_unique<LocalServer>(
+        [](QTcpSocket& s, const QByteArray&) { s.write(response("200 OK", "x")); }, true);
     server->useIdentity(other, otherKey);
     Communication::instance().httpsPort = server->port();
     const Outcome outcome = download("3.0.4");
@@ -222,12 +228,15 @@ class NetworkDownloaderTest : public QObject {
   void foreignFolderRefused() {
     const QString folder = QFileInfo(Updater::getInstallerPath("1")).absolutePath();
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther));
     auto server = serve([](QTcpSocket& socket, const QByteArray&) { socket.write(response("200 OK", "x")); });
     const Outcome outcome = download("3.0.7");
-    QCOMPARE(outcome.failures, QStringList{"Failed to save installer to " + Updater::getInstallerPath("3.0.7")});
+    QCOMPARE(outcome.failures,
+             QStringList{"Failed to save installer to " + Updater::getInstallerPath("3.0.7")});
     QCOMPARE(server->connections(), 0);
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
   }
 
   void installOfMissingOrForeignFile() {

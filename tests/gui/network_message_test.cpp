@@ -67,7 +67,8 @@ class NetworkMessageTest : public QObject {
     QTest::newRow("length beyond bytes") << header(5) + "abcd" << false << QByteArray();
     QTest::newRow("all bits set") << header(0xffffffffu) + "abcd" << false << QByteArray();
     QTest::newRow("extra bytes dropped") << header(3) + "abcdef" << true << QByteArray("abc");
-    QTest::newRow("above the cap") << header(Protocol::MAX_PAYLOAD_SIZE + 1) + QByteArray(Protocol::MAX_PAYLOAD_SIZE + 1, 'x')
+    QTest::newRow("above the cap") << header(Protocol::MAX_PAYLOAD_SIZE + 1) +
+                                          QByteArray(Protocol::MAX_PAYLOAD_SIZE + 1, 'x')
                                    << false << QByteArray();
   }
   void frameHeaders() {
@@ -103,8 +104,8 @@ class NetworkMessageTest : public QObject {
     QTest::newRow("empty payload") << QByteArray() << MessageStatus::SeparateHashFailed << MessageType::None
                                    << QByteArray("{}");
     QByteArray upper = good + QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex().toUpper();
-    QTest::newRow("upper-case digest") << upper << MessageStatus::VerifyHashFailed << MessageType::None
-                                       << QByteArray("{}");
+    QTest::newRow("upper-case digest")
+        << upper << MessageStatus::VerifyHashFailed << MessageType::None << QByteArray("{}");
     QByteArray changed = withDigest(good);
     changed[3] = 'S';
     QTest::newRow("changed byte") << changed << MessageStatus::VerifyHashFailed << MessageType::None
@@ -112,13 +113,15 @@ class NetworkMessageTest : public QObject {
     QTest::newRow("array") << withDigest("[1,2]") << MessageStatus::Invalid << MessageType::Invalid
                            << QByteArray("{}");
     QTest::newRow("lower-case name") << withDigest(R"({"status":"ok","type":"QueryInstaller"})")
-                                     << MessageStatus::Invalid << MessageType::QueryInstaller << QByteArray("{}");
-    QTest::newRow("no type") << withDigest(R"({"status":"RateLimitExceeded"})") << MessageStatus::RateLimitExceeded
-                             << MessageType::Invalid << QByteArray("{}");
-    QTest::newRow("data array") << withDigest(R"({"status":"Ok","type":"None","data":[1]})") << MessageStatus::Ok
-                                << MessageType::None << QByteArray("{}");
-    QTest::newRow("whole numbers") << withDigest(R"({"status":13,"type":1})") << MessageStatus::RateLimitExceeded
-                                   << MessageType::QueryInstaller << QByteArray("{}");
+                                     << MessageStatus::Invalid << MessageType::QueryInstaller
+                                     << QByteArray("{}");
+    QTest::newRow("no type") << withDigest(R"({"status":"RateLimitExceeded"})")
+                             << MessageStatus::RateLimitExceeded << MessageType::Invalid << QByteArray("{}");
+    QTest::newRow("data array") << withDigest(R"({"status":"Ok","type":"None","data":[1]})")
+                                << MessageStatus::Ok << MessageType::None << QByteArray("{}");
+    QTest::newRow("whole numbers") << withDigest(R"({"status":13,"type":1})")
+                                   << MessageStatus::RateLimitExceeded << MessageType::QueryInstaller
+                                   << QByteArray("{}");
     QTest::newRow("fraction") << withDigest(R"({"status":0.5,"type":1.5})") << MessageStatus::Invalid
                               << MessageType::Invalid << QByteArray("{}");
     QTest::newRow("negative") << withDigest(R"({"status":-1,"type":-3})") << MessageStatus::Invalid
@@ -127,8 +130,8 @@ class NetworkMessageTest : public QObject {
                                   << MessageType::Invalid << QByteArray("{}");
     QTest::newRow("type without row") << withDigest(R"({"status":0,"type":2})") << MessageStatus::Ok
                                       << MessageType::Invalid << QByteArray("{}");
-    QTest::newRow("huge number") << withDigest(R"({"status":1e300,"type":4294967297})") << MessageStatus::Invalid
-                                 << MessageType::Invalid << QByteArray("{}");
+    QTest::newRow("huge number") << withDigest(R"({"status":1e300,"type":4294967297})")
+                                 << MessageStatus::Invalid << MessageType::Invalid << QByteArray("{}");
     QTest::newRow("digit string") << withDigest(R"({"status":"0","type":"1"})") << MessageStatus::Invalid
                                   << MessageType::Invalid << QByteArray("{}");
   }

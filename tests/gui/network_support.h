@@ -112,9 +112,9 @@ class LocalServer : public QThread {
 inline bool makeIdentity(const QString& folder, QSslCertificate* certificate, QSslKey* key) {
   QDir().mkpath(folder);
   QProcess openssl;
-  openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                            "-keyout", folder + "/key.pem", "-out", folder + "/cert.pem", "-days", "1", "-subj",
-                            "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+  openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                            "-nodes", "-keyout", folder + "/key.pem", "-out", folder + "/cert.pem", "-days",
+                            "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
   if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0) return false;
   QFile certFile(folder + "/cert.pem");
   QFile keyFile(folder + "/key.pem");

@@ -33,7 +33,8 @@ constexpr int kBody = 200000;
 // Serves the installer in 20 slices; stops after `cutAt` slices when given.
 LocalServer::Handler installer(int cutAt = 20) {
   return [cutAt](QTcpSocket& socket, const QByteArray&) {
-    socket.write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kBody) + "\r\nConnection: close\r\n\r\n");
+    socket.write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kBody) +
+                 "\r\nConnection: close\r\n\r\n");
     for (int i = 0; i < cutAt && socket.state() == QAbstractSocket::ConnectedState; ++i) {
       socket.write(QByteArray(kBody / 20, 'i'));
       socket.flush();
@@ -86,7 +87,8 @@ class NetworkUpdateCheckTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!network_test::makeIdentity(gui_test::makeFolder("tls"), &certificate, &key)) QSKIP("openssl is missing");
+    if (!network_test::makeIdentity(gui_test::makeFolder("tls"), &certificate, &key))
+      QSKIP("openssl is missing");
     network_test::trust(certificate);
     query = std::make_unique<LocalServer>([this](QTcpSocket& socket, const QByteArray&) {
       socket.write(Protocol::frame(SocketMessage(MessageStatus::Ok, MessageType::QueryInstaller,
@@ -171,8 +173,9 @@ class NetworkUpdateCheckTest : public QObject {
     QCOMPARE(shown[0].title, QString("Install Available"));
     QCOMPARE(shown[1].title, QString("Download Failed"));
     const QString file = Updater::getInstallerPath("2.1.7");
-    QCOMPARE(shown[1].text,
-             QString("The installer was saved at %1 but cannot be verified or started on this system.").arg(file));
+    QCOMPARE(
+        shown[1].text,
+        QString("The installer was saved at %1 but cannot be verified or started on this system.").arg(file));
     QCOMPARE(QFileInfo(file).size(), qint64(kBody));
     QVERIFY(!quit);
     QVERIFY(!check.dialog());

@@ -35,7 +35,8 @@ bool Client::connect(const QString& host, quint16 port) {
   for (const QHostAddress& address : info.addresses()) {
     if (tryToConnect(address, host, port)) return true;
   }
-  LOG_ERROR("Failed: {}, return", fmt::format("Failed connect to {}:{} at {}", host.toStdString(), port, now()));
+  LOG_ERROR("Failed: {}, return",
+            fmt::format("Failed connect to {}:{} at {}", host.toStdString(), port, now()));
   return false;
 }
 
@@ -53,7 +54,8 @@ bool Client::tryToConnect(const QHostAddress& address, const QString& host, quin
       LOG_INFO("Succeed to connect to {} at {}", host.toStdString(), time);
       return true;
     }
-    LOG_WARN("Failed to connect to {} at {}, error {}", host.toStdString(), time, errorString().toStdString());
+    LOG_WARN("Failed to connect to {} at {}, error {}", host.toStdString(), time,
+             errorString().toStdString());
     abort();
   }
   return false;
@@ -84,12 +86,10 @@ SocketMessage Client::readResponse() {
   }
   QByteArray received = readAll();
   // Read on until the frame is whole, the peer closes, or the deadline passes.
-  while (Protocol::headerAcceptable(received) &&
-         (received.size() < qsizetype(Protocol::HEADER_SIZE) ||
-          quint64(received.size()) < Protocol::frameSize(received))) {
-    if (bytesAvailable() == 0 &&
-        (deadline.hasExpired() || state() != QAbstractSocket::ConnectedState ||
-         !waitForReadyRead(int(deadline.remainingTime())))) {
+  while (Protocol::headerAcceptable(received) && (received.size() < qsizetype(Protocol::HEADER_SIZE) ||
+                                                  quint64(received.size()) < Protocol::frameSize(received))) {
+    if (bytesAvailable() == 0 && (deadline.hasExpired() || state() != QAbstractSocket::ConnectedState ||
+                                  !waitForReadyRead(int(deadline.remainingTime())))) {
       received.append(readAll());
       break;
     }

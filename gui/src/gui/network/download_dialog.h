@@ -11,8 +11,8 @@ class DownloadDialog : public QProgressDialog {
   Q_OBJECT
 
  public:
-  DownloadDialog(QWidget* parent, const QString& title, const QString& labelText, const QString& finishedButtonText,
-                 const QString& finishedTitle);
+  DownloadDialog(QWidget* parent, const QString& title, const QString& labelText,
+                 const QString& finishedButtonText, const QString& finishedTitle);
 
  signals:
   void canceled();

@@ -22,7 +22,10 @@ void mustConnect(bool connected) {
 }  // namespace
 
 Downloader::Downloader(const QString& url, const QString& filePath, QObject* parent)
-    : QObject(parent), url(url, QUrl::TolerantMode), file(filePath), manager(new QNetworkAccessManager(this)) {
+    : QObject(parent),
+      url(url, QUrl::TolerantMode),
+      file(filePath),
+      manager(new QNetworkAccessManager(this)) {
   mustConnect(QObject::connect(manager, &QNetworkAccessManager::finished, this, &Downloader::startSave));
 }
 
@@ -43,10 +46,12 @@ void Downloader::start() {
     fail(tr("Refused to download %1: only HTTPS addresses are used").arg(url.toString()));
     return;
   }
+  // Only into the private folder, never through a planted link or over a file of someone else's.
+  const QFileInfo target(file.fileName());
   const auto folder = privateDownloadFolder();
-  if (!folder || QFileInfo(file.fileName()).absolutePath() != *folder ||
-      (QFileInfo(file.fileName()).isSymLink() || (QFileInfo::exists(file.fileName()) && !isPrivateFile(file.fileName()))) ||
-      !file.open(QIODevice::WriteOnly)) {
+  const bool usable = folder && target.absolutePath() == *folder && !target.isSymLink() &&
+                      (!target.exists() || isPrivateFile(target.filePath()));
+  if (!usable || !file.open(QIODevice::WriteOnly)) {
     emit progress(0, 0);
     fail(saveError);
     return;
@@ -62,15 +67,15 @@ void Downloader::start() {
       abortWith(tr("The installer is larger than %1 MiB").arg(MAX_INSTALLER_SIZE >> 20));
   }));
   mustConnect(QObject::connect(reply, &QNetworkReply::readyRead, this, &Downloader::writeAvailable));
-  mustConnect(QObject::connect(reply, &QNetworkReply::downloadProgress, this,
-                               [this](qint64 received, qint64 total) {
-                                 if (!reply || reply->error() != QNetworkReply::NoError) return;
-                                 if (total > MAX_INSTALLER_SIZE || received > MAX_INSTALLER_SIZE) {
-                                   abortWith(tr("The installer is larger than %1 MiB").arg(MAX_INSTALLER_SIZE >> 20));
-                                   return;
-                                 }
-                                 emit progress(received, total);
-                               }));
+  mustConnect(
+      QObject::connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        if (!reply || reply->error() != QNetworkReply::NoError) return;
+        if (total > MAX_INSTALLER_SIZE || received > MAX_INSTALLER_SIZE) {
+          abortWith(tr("The installer is larger than %1 MiB").arg(MAX_INSTALLER_SIZE >> 20));
+          return;
+        }
+        emit progress(received, total);
+      }));
 }
 
 void Downloader::writeAvailable() {

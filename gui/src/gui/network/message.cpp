@@ -30,7 +30,8 @@ std::optional<E> convertEnum(const QJsonValue& value) {
   if (value.isString()) return EnumIO<E>::tryFrom(value.toString().toStdString());
   if (!value.isDouble()) return std::nullopt;
   const double number = value.toDouble();
-  if (!std::isfinite(number) || number < 0 || number > 255 || std::floor(number) != number) return std::nullopt;
+  if (!std::isfinite(number) || number < 0 || number > 255 || std::floor(number) != number)
+    return std::nullopt;
   const auto candidate = static_cast<E>(static_cast<int>(number));
   if (EnumIO<E>::str(candidate).empty()) return std::nullopt;
   return candidate;
@@ -44,12 +45,14 @@ std::optional<QByteArray> Protocol::removeMagicHeader(const QByteArray& bytes) {
     return std::nullopt;
   }
   if (!bytes.startsWith(MAGIC_HEADER)) {
-    LOG_ERROR("Failed: {}, return", fmt::format("Invalid magic header: {}", bytes.left(4).toHex().toStdString()));
+    LOG_ERROR("Failed: {}, return",
+              fmt::format("Invalid magic header: {}", bytes.left(4).toHex().toStdString()));
     return std::nullopt;
   }
   const quint32 length = payloadLength(bytes);
   if (length > MAX_PAYLOAD_SIZE) {
-    LOG_ERROR("Failed: {}, return", fmt::format("Payload of {} bytes is above the limit of {}", length, MAX_PAYLOAD_SIZE));
+    LOG_ERROR("Failed: {}, return",
+              fmt::format("Payload of {} bytes is above the limit of {}", length, MAX_PAYLOAD_SIZE));
     return std::nullopt;
   }
   if (quint64(bytes.size()) < quint64(HEADER_SIZE) + length) {
@@ -111,16 +114,16 @@ SocketMessage::SocketMessage(const QByteArray& bytes, bool hashed) {
     return;
   }
   const QJsonObject object = document.isObject() ? document.object() : QJsonObject{};
-  status = json::ValueConverter<MessageStatus>::convert(object.value("status")).value_or(MessageStatus::Invalid);
+  status =
+      json::ValueConverter<MessageStatus>::convert(object.value("status")).value_or(MessageStatus::Invalid);
   type = json::ValueConverter<MessageType>::convert(object.value("type")).value_or(MessageType::Invalid);
   data = object.value("data").toObject();
 }
 
 QByteArray SocketMessage::getJsonByteArrayWithHash() const {
-  const QJsonObject object{
-      {"status", QString::fromUtf8(EnumIO<MessageStatus>::str(status).data())},
-      {"type", QString::fromUtf8(EnumIO<MessageType>::str(type).data())},
-      {"data", data}};
+  const QJsonObject object{{"status", QString::fromUtf8(EnumIO<MessageStatus>::str(status).data())},
+                           {"type", QString::fromUtf8(EnumIO<MessageType>::str(type).data())},
+                           {"data", data}};
   QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
   return text + digestOf(text);
 }

@@ -44,23 +44,22 @@ enum class MessageType : std::uint8_t {
 template <>
 struct EnumIOTraits<gui::internal::MessageStatus> {
   using S = gui::internal::MessageStatus;
-  static constexpr EnumStringEntry<S> ENTRIES[] = {
-      {S::Ok, "Ok"},
-      {S::Disconnected, "Disconnected"},
-      {S::Invalid, "Invalid"},
-      {S::InvalidMagicHeader, "InvalidMagicHeader"},
-      {S::InvalidRequestType, "InvalidRequestType"},
-      {S::None, "None"},
-      {S::ParseMessageFailed, "ParseMessageFailed"},
-      {S::ReadFromServerFailed, "ReadFromServerFailed"},
-      {S::RequestIncomplete, "RequestIncomplete"},
-      {S::SeparateHashFailed, "SeparateHashFailed"},
-      {S::VerifyHashFailed, "VerifyHashFailed"},
-      {S::ConnectServerFailed, "ConnectServerFailed"},
-      {S::RequestServerFailed, "RequestServerFailed"},
-      {S::RateLimitExceeded, "RateLimitExceeded"},
-      {S::RequestTooLarge, "RequestTooLarge"},
-      {S{}, ""}};
+  static constexpr EnumStringEntry<S> ENTRIES[] = {{S::Ok, "Ok"},
+                                                   {S::Disconnected, "Disconnected"},
+                                                   {S::Invalid, "Invalid"},
+                                                   {S::InvalidMagicHeader, "InvalidMagicHeader"},
+                                                   {S::InvalidRequestType, "InvalidRequestType"},
+                                                   {S::None, "None"},
+                                                   {S::ParseMessageFailed, "ParseMessageFailed"},
+                                                   {S::ReadFromServerFailed, "ReadFromServerFailed"},
+                                                   {S::RequestIncomplete, "RequestIncomplete"},
+                                                   {S::SeparateHashFailed, "SeparateHashFailed"},
+                                                   {S::VerifyHashFailed, "VerifyHashFailed"},
+                                                   {S::ConnectServerFailed, "ConnectServerFailed"},
+                                                   {S::RequestServerFailed, "RequestServerFailed"},
+                                                   {S::RateLimitExceeded, "RateLimitExceeded"},
+                                                   {S::RequestTooLarge, "RequestTooLarge"},
+                                                   {S{}, ""}};
 };
 
 template <>

@@ -48,14 +48,16 @@ void UpdateCheck::run() {
     return;
   }
 
-  auto* dialog = new DownloadDialog(parent_, tr("%1 - Downloading").arg(QAPP_NAME),
-                                    tr("Downloading %1 version").arg(latest), tr("Install"), tr("Download Success"));
+  auto* dialog =
+      new DownloadDialog(parent_, tr("%1 - Downloading").arg(QAPP_NAME),
+                         tr("Downloading %1 version").arg(latest), tr("Install"), tr("Download Success"));
   dialog_ = dialog;
   Updater* updater = updater_;
   QWidget* parent = parent_;
   mustConnect(QObject::connect(dialog, &DownloadDialog::canceled, updater, &Updater::canceled));
-  mustConnect(QObject::connect(dialog, &DownloadDialog::finished, dialog,
-                               [updater, latest] { updater->startInstall(latest); }, Qt::DirectConnection));
+  mustConnect(QObject::connect(
+      dialog, &DownloadDialog::finished, dialog, [updater, latest] { updater->startInstall(latest); },
+      Qt::DirectConnection));
   mustConnect(QObject::connect(updater, &Updater::progress, dialog, &DownloadDialog::updated));
   mustConnect(QObject::connect(
       updater, &Updater::failed, dialog,

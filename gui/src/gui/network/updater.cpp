@@ -58,9 +58,11 @@ QString Updater::getInstallerName(const QString& version) {
 
 QString Updater::getUrl(const QString& version) {
   const Communication& settings = Communication::instance();
-  const QString host =
-      settings.httpsPort == 443 ? settings.host : QStringLiteral("%1:%2").arg(settings.host).arg(settings.httpsPort);
-  return QStringLiteral("%1://%2/downloads/%3/%4").arg("https", host, QAPP_NAME_LOWER, getInstallerName(version));
+  const QString host = settings.httpsPort == 443
+                           ? settings.host
+                           : QStringLiteral("%1:%2").arg(settings.host).arg(settings.httpsPort);
+  return QStringLiteral("%1://%2/downloads/%3/%4")
+      .arg("https", host, QAPP_NAME_LOWER, getInstallerName(version));
 }
 
 QString Updater::getInstallerPath(const QString& version) {
@@ -90,8 +92,9 @@ QString Updater::getLatestVersion() {
     LOG_INFO("Checked for ultimate version, got: {}", latest.toString().toStdString());
     return latest.toString();
   }
-  showCritical(kRequestFailedTitle,
-               tr("Request latest version failed: %1").arg(QString::fromUtf8(reply.getJsonByteArrayWithHash())));
+  showCritical(
+      kRequestFailedTitle,
+      tr("Request latest version failed: %1").arg(QString::fromUtf8(reply.getJsonByteArrayWithHash())));
   return {};
 }
 
@@ -101,7 +104,8 @@ void Updater::start(const QString& version) {
   mustConnect(QObject::connect(this, &Updater::canceled, thread, &DownloadThread::canceled));
   mustConnect(QObject::connect(
       thread, &DownloadThread::progress, this,
-      [this](qint64 received, qint64 total) { emit progress(fractionOf(received, total)); }, Qt::DirectConnection));
+      [this](qint64 received, qint64 total) { emit progress(fractionOf(received, total)); },
+      Qt::DirectConnection));
   mustConnect(QObject::connect(thread, &DownloadThread::failed, this, &Updater::failed));
   mustConnect(QObject::connect(thread, &DownloadThread::finished, this, [this] {
     emit progress(1.0f);
@@ -118,13 +122,15 @@ void Updater::startInstall(const QString& version) {
     showCritical(kDownloadFailedTitle, tr("Download %1 failed").arg(getInstallerName(version)));
     return;
   }
-  const auto answer = QMessageBox::question(nullptr, tr("Install Available"),
-                                            tr("Do you want to close the application and install the update now?"),
-                                            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+  const auto answer =
+      QMessageBox::question(nullptr, tr("Install Available"),
+                            tr("Do you want to close the application and install the update now?"),
+                            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
   if (answer != QMessageBox::Yes) return;
   if (!verifyInstaller || !verifyInstaller(path)) {
-    showCritical(kDownloadFailedTitle,
-                 tr("The installer was saved at %1 but cannot be verified or started on this system.").arg(path));
+    showCritical(
+        kDownloadFailedTitle,
+        tr("The installer was saved at %1 but cannot be verified or started on this system.").arg(path));
     return;
   }
   if (!QProcess::startDetached(path, {})) {

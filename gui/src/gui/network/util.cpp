@@ -107,7 +107,8 @@ std::optional<QString> privateDownloadFolder() {
   const QByteArray name = QFile::encodeName(folder);
   if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return std::nullopt;
   if (!privateOwned(folder, S_IFDIR)) {
-    LOG_ERROR("Failed: {}, return", fmt::format("`{}` is not a private folder of this user", folder.toStdString()));
+    LOG_ERROR("Failed: {}, return",
+              fmt::format("`{}` is not a private folder of this user", folder.toStdString()));
     return std::nullopt;
   }
   return folder;

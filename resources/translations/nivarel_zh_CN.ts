@@ -1872,4 +1872,73 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>关闭窗口</translation>
     </message>
 </context>
+<context>
+    <name>gui::internal::UpdateCheck</name>
+    <message>
+        <source>%1 - Update</source>
+        <translation>%1 - 更新</translation>
+    </message>
+    <message>
+        <source>%1 - Downloading</source>
+        <translation>%1 - 正在下载</translation>
+    </message>
+    <message>
+        <source>Downloading %1 version</source>
+        <translation>正在下载 %1 版本</translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation>安装</translation>
+    </message>
+    <message>
+        <source>Download Success</source>
+        <translation>下载成功</translation>
+    </message>
+    <message>
+        <source>%1 Error</source>
+        <translation>%1 错误</translation>
+    </message>
+    <message>
+        <source>Update version %1 failed: %2</source>
+        <translation>更新版本 %1 失败：%2</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::Updater</name>
+    <message>
+        <source>Failed to connect %1</source>
+        <translation>无法连接 %1</translation>
+    </message>
+    <message>
+        <source>Failed to request latest version</source>
+        <translation>请求最新版本失败</translation>
+    </message>
+    <message>
+        <source>Request latest version failed: %1</source>
+        <translation>请求最新版本失败：%1</translation>
+    </message>
+    <message>
+        <source>Download %1 failed</source>
+        <translation>下载 %1 失败</translation>
+    </message>
+    <message>
+        <source>Install Available</source>
+        <translation>可以安装</translation>
+    </message>
+    <message>
+        <source>Do you want to close the application and install the update now?</source>
+        <translation>是否现在关闭程序并安装更新？</translation>
+    </message>
+    <message>
+        <source>The installer was saved at %1 but cannot be verified or started on this system.</source>
+        <translation>安装程序已保存到 %1，但无法在此系统上验证或启动。</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::DownloadDialog</name>
+    <message>
+        <source>%1 %2%</source>
+        <translation>%1 %2%</translation>
+    </message>
+</context>
 </TS>

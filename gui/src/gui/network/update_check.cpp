@@ -1,0 +1,76 @@
+#include "gui/network/update_check.h"
+
+#include <QMessageBox>
+
+#include <cstdlib>
+
+#include "gui/common.h"
+#include "gui/network/download_dialog.h"
+#include "gui/network/updater.h"
+#include "gui/network/util.h"
+#include "tellog/tellog.h"
+
+namespace gui::internal {
+
+namespace {
+
+void mustConnect(bool connected) {
+  if (!connected) {
+    LOG_ERROR("Failed: {}", "connect failed");
+    std::abort();
+  }
+}
+
+}  // namespace
+
+UpdateCheck::UpdateCheck(QWidget* parent) : QObject(parent), parent_(parent) {}
+
+UpdateCheck::~UpdateCheck() { delete updater_; }
+
+Updater* UpdateCheck::updater() {
+  if (!updater_) updater_ = new Updater;
+  return updater_;
+}
+
+void UpdateCheck::run() {
+  updater();
+  const QString latest = updater_->getLatestVersion();
+  if (latest.isEmpty()) {
+    LOG_ERROR("Failed: {}, return", "");
+    return;
+  }
+  // Only a newer version is offered: a forged or stale reply cannot roll back.
+  if (version::compare(latest, APP_VERSION) <= 0) {
+    const QString title = tr("%1 - Update").arg(QAPP_NAME);
+    const QString text = QStringLiteral("There are currently no updates available.");
+    LOG_INFO("{}: {}", title.toStdString(), text.toStdString());
+    QMessageBox::information(parent_, title, text, QMessageBox::Ok);
+    return;
+  }
+
+  auto* dialog =
+      new DownloadDialog(parent_, tr("%1 - Downloading").arg(QAPP_NAME),
+                         tr("Downloading %1 version").arg(latest), tr("Install"), tr("Download Success"));
+  dialog_ = dialog;
+  Updater* updater = updater_;
+  QWidget* parent = parent_;
+  mustConnect(QObject::connect(dialog, &DownloadDialog::canceled, updater, &Updater::canceled));
+  mustConnect(QObject::connect(
+      dialog, &DownloadDialog::finished, dialog, [updater, latest] { updater->startInstall(latest); },
+      Qt::DirectConnection));
+  mustConnect(QObject::connect(updater, &Updater::progress, dialog, &DownloadDialog::updated));
+  mustConnect(QObject::connect(
+      updater, &Updater::failed, dialog,
+      [dialog, parent, latest](const QString& message) {
+        dialog->close();
+        const QString title = tr("%1 Error").arg(QAPP_NAME);
+        const QString text = tr("Update version %1 failed: %2").arg(latest, message);
+        LOG_ERROR("{}: {}", title.toStdString(), text.toStdString());
+        QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+      },
+      Qt::DirectConnection));
+  updater_->start(latest);
+  dialog->exec();
+}
+
+}  // namespace gui::internal

@@ -1,0 +1,239 @@
+// Help > Update end to end against local servers: no updates for the same or
+// an older version, a newer one downloaded under the dialog, cancel, a cut
+// download, and the install step that refuses to run anything on Linux.
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+
+#include "gui/network/download_dialog.h"
+#include "gui/network/message.h"
+#include "gui/network/protocol.h"
+#include "gui/network/update_check.h"
+#include "gui/network/updater.h"
+#include "gui/network/util.h"
+#include "gui_test.h"
+#include "network_support.h"
+
+using gui::internal::Communication;
+using gui::internal::DownloadDialog;
+using gui::internal::MessageStatus;
+using gui::internal::MessageType;
+using gui::internal::Protocol;
+using gui::internal::SocketMessage;
+using gui::internal::UpdateCheck;
+using gui::internal::Updater;
+using network_test::LocalServer;
+
+namespace {
+
+constexpr int kBody = 200000;
+
+// Serves the installer in 20 slices; stops after `cutAt` slices when given.
+LocalServer::Handler installer(int cutAt = 20) {
+  return [cutAt](QTcpSocket& socket, const QByteArray&) {
+    socket.write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kBody) +
+                 "\r\nConnection: close\r\n\r\n");
+    for (int i = 0; i < cutAt && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+      socket.write(QByteArray(kBody / 20, 'i'));
+      socket.flush();
+      socket.waitForBytesWritten(500);
+      QThread::msleep(40);
+    }
+  };
+}
+
+}  // namespace
+
+class NetworkUpdateCheckTest : public QObject {
+  Q_OBJECT
+
+  QString latest;
+  std::unique_ptr<LocalServer> query;
+  std::unique_ptr<LocalServer> https;
+  QSslCertificate certificate;
+  QSslKey key;
+  QWidget window;
+  gui_test::BoxAnswerer& boxes = gui_test::BoxAnswerer::instance();
+
+  void serveInstaller(LocalServer::Handler handler) {
+    https = std::make_unique<LocalServer>(std::move(handler), true);
+    https->useIdentity(certificate, key);
+    Communication::instance().httpsPort = https->port();
+  }
+
+  // Watches the download dialog while `check` runs: its labels, and the button press at `pressAt` percent.
+  QStringList runWatched(UpdateCheck& check, int pressAt) {
+    QStringList labels;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      DownloadDialog* dialog = check.dialog();
+      if (!dialog) return;
+      if (labels.isEmpty() || labels.last() != dialog->labelText()) labels.append(dialog->labelText());
+      if (dialog->isVisible() && dialog->value() >= pressAt) {
+        if (pressAt == 100) {
+          QDir().mkpath(NIVAREL_BIN_DIR "/../screenshots");
+          dialog->grab().save(NIVAREL_BIN_DIR "/../screenshots/update_download_done.png");
+        }
+        for (auto* button : dialog->findChildren<QPushButton*>()) button->click();
+      }
+    });
+    watch.start();
+    check.run();
+    return labels;
+  }
+
+ private slots:
+  void initTestCase() {
+    if (!network_test::makeIdentity(gui_test::makeFolder("tls"), &certificate, &key))
+      QSKIP("openssl is missing");
+    network_test::trust(certificate);
+    query = std::make_unique<LocalServer>([this](QTcpSocket& socket, const QByteArray&) {
+      socket.write(Protocol::frame(SocketMessage(MessageStatus::Ok, MessageType::QueryInstaller,
+                                                 QJsonObject{{"latestVersion", latest}})
+                                       .getJsonByteArrayWithHash()));
+    });
+    Communication::instance().readWaitTime = 2000;
+  }
+
+  void init() {
+    boxes.reset();
+    boxes.takeBoxes();
+    Communication::instance().host = "127.0.0.1";
+    Communication::instance().port = query->port();
+  }
+
+  void defaultHostFailsToConnect() {
+    Communication::instance().host = "update.nivarel-lesk.invalid";
+    UpdateCheck check(&window);
+    boxes.expect(QMessageBox::Ok);
+    check.run();
+    const auto shown = boxes.takeBoxes();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].title, QString("Updater Request Failed"));
+    QCOMPARE(shown[0].text, QString("Failed to connect update.nivarel-lesk.invalid"));
+  }
+
+  void sameOrOlderHasNoUpdates_data() {
+    QTest::addColumn<QString>("version");
+    QTest::newRow("same") << "2.1.6";
+    QTest::newRow("older") << "2.1.5";
+    QTest::newRow("same, longer") << "2.1.6.0";
+    QTest::newRow("older major") << "1.99.99";
+  }
+  void sameOrOlderHasNoUpdates() {
+    QFETCH(QString, version);
+    latest = version;
+    serveInstaller(installer());
+    UpdateCheck check(&window);
+    boxes.expect(QMessageBox::Ok);
+    check.run();
+    const auto shown = boxes.takeBoxes();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].title, QString("Nivarel-Lesk - Update"));
+    QCOMPARE(shown[0].text, QString("There are currently no updates available."));
+    QCOMPARE(https->connections(), 0);
+  }
+
+  void refusedVersionTexts_data() {
+    QTest::addColumn<QString>("version");
+    QTest::newRow("trailing blank") << "2.1.6 ";
+    QTest::newRow("query") << "2.1.7?x";
+    QTest::newRow("parent folder") << "../2.1.7";
+    QTest::newRow("part too large") << "2.4294967296";
+    QTest::newRow("too long") << QString("1.").repeated(16) + "1";
+  }
+  void refusedVersionTexts() {
+    QFETCH(QString, version);
+    latest = version;
+    UpdateCheck check(&window);
+    boxes.expect(QMessageBox::Ok);
+    check.run();
+    const auto shown = boxes.takeBoxes();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].title, QString("Updater Request Failed"));
+    QVERIFY(shown[0].text.startsWith("Request latest version failed: {"));
+  }
+
+  void newerDownloadsThenInstallIsRefused() {
+    latest = "2.1.7";
+    serveInstaller(installer());
+    UpdateCheck check(&window);
+    boxes.expect(QMessageBox::Yes);
+    boxes.expect(QMessageBox::Ok);
+    bool quit = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
+    const QStringList labels = runWatched(check, 100);
+    QVERIFY2(labels.contains("Downloading 2.1.7 version 100.00%"), qPrintable(labels.join("|")));
+    QVERIFY(labels.size() >= 3);
+    const auto shown = boxes.takeBoxes();
+    QCOMPARE(shown.size(), size_t(2));
+    QCOMPARE(shown[0].title, QString("Install Available"));
+    QCOMPARE(shown[1].title, QString("Download Failed"));
+    const QString file = Updater::getInstallerPath("2.1.7");
+    QCOMPARE(
+        shown[1].text,
+        QString("The installer was saved at %1 but cannot be verified or started on this system.").arg(file));
+    QCOMPARE(QFileInfo(file).size(), qint64(kBody));
+    QVERIFY(!quit);
+    QVERIFY(!check.dialog());
+  }
+
+  void installCancelKeepsAll() {
+    latest = "2.1.7";
+    serveInstaller(installer());
+    UpdateCheck check(&window);
+    boxes.expect(QMessageBox::Cancel);
+    runWatched(check, 100);
+    QCOMPARE(boxes.takeBoxes().size(), size_t(1));
+    QVERIFY(QFileInfo::exists(Updater::getInstallerPath("2.1.7")));
+  }
+
+  void acceptedFileThatCannotStartIsLogged() {
+    latest = "2.1.8";
+    serveInstaller(installer());
+    UpdateCheck check(&window);
+    check.updater()->verifyInstaller = [](const QString&) { return true; };
+    boxes.expect(QMessageBox::Yes);
+    bool quit = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
+    gui_test::LogCapture log;
+    runWatched(check, 100);
+    QCOMPARE(boxes.takeBoxes().size(), size_t(1));
+    QVERIFY(log.contains("Failed to start " + Updater::getInstallerPath("2.1.8").toStdString()));
+    QVERIFY(!quit);
+  }
+
+  void cancelThenQueryAnew() {
+    latest = "2.1.9";
+    serveInstaller(installer());
+    UpdateCheck check(&window);
+    const int before = query->connections();
+    runWatched(check, 40);
+    QCOMPARE(boxes.takeBoxes().size(), size_t(0));
+    QVERIFY(!QFileInfo::exists(Updater::getInstallerPath("2.1.9")));
+    boxes.expect(QMessageBox::Ok);
+    latest = "2.1.6";
+    check.run();
+    QCOMPARE(boxes.takeBoxes().size(), size_t(1));
+    QCOMPARE(query->connections(), before + 2);
+  }
+
+  void cutDownloadSaysWhy() {
+    latest = "2.2.0";
+    serveInstaller(installer(14));
+    UpdateCheck check(&window);
+    boxes.expect(QMessageBox::Ok);
+    runWatched(check, 101);
+    const auto shown = boxes.takeBoxes();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].title, QString("Nivarel-Lesk Error"));
+    QVERIFY2(shown[0].text.startsWith("Update version 2.2.0 failed: "), qPrintable(shown[0].text));
+    QVERIFY(!QFileInfo::exists(Updater::getInstallerPath("2.2.0")));
+  }
+};
+
+NIVAREL_GUI_TEST_MAIN(NetworkUpdateCheckTest)
+#include "network_update_check_test.moc"

@@ -1934,11 +1934,4 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>安装程序已保存到 %1，但无法在此系统上验证或启动。</translation>
     </message>
 </context>
-<context>
-    <name>gui::internal::DownloadDialog</name>
-    <message>
-        <source>%1 %2%</source>
-        <translation>%1 %2%</translation>
-    </message>
-</context>
 </TS>

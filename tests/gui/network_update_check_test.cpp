@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "gui/network/download_dialog.h"
+#include "gui/widgets/progress_bar.h"
 #include "gui/network/message.h"
 #include "gui/network/protocol.h"
 #include "gui/network/update_check.h"
@@ -17,7 +17,7 @@
 #include "network_support.h"
 
 using gui::internal::Communication;
-using gui::internal::DownloadDialog;
+using gui::internal::ProgressBarWidget;
 using gui::internal::MessageStatus;
 using gui::internal::MessageType;
 using gui::internal::Protocol;
@@ -69,7 +69,7 @@ class NetworkUpdateCheckTest : public QObject {
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      DownloadDialog* dialog = check.dialog();
+      ProgressBarWidget* dialog = check.dialog();
       if (!dialog) return;
       if (labels.isEmpty() || labels.last() != dialog->labelText()) labels.append(dialog->labelText());
       if (dialog->isVisible() && dialog->value() >= pressAt) {
@@ -178,7 +178,7 @@ class NetworkUpdateCheckTest : public QObject {
         QString("The installer was saved at %1 but cannot be verified or started on this system.").arg(file));
     QCOMPARE(QFileInfo(file).size(), qint64(kBody));
     QVERIFY(!quit);
-    QVERIFY(!check.dialog());
+    QTRY_VERIFY(!check.dialog());  // the dialog frees itself once closed
   }
 
   void installCancelKeepsAll() {

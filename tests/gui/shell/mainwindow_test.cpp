@@ -130,6 +130,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(BoxAnswerer::instance().takeBoxes().size(), 0u);  // every box was expected and taken
   }
 
+  // Help > Update runs the update check; the default host never resolves.
+  void helpUpdateAsksTheUpdateServer() {
+    MainWindow window;
+    BoxAnswerer::instance().expect(QMessageBox::Ok);
+    window.form()->actionUpdate->trigger();
+    const auto boxes = BoxAnswerer::instance().takeBoxes();
+    QCOMPARE(boxes.size(), 1u);
+    QCOMPARE(boxes[0].title, QStringLiteral("Updater Request Failed"));
+    QCOMPARE(boxes[0].text, QStringLiteral("Failed to connect update.nivarel-lesk.invalid"));
+  }
+
   void aFreshWindowShowsItsDefaults() {
     MainWindow window;
     Ui::MainWindow* ui = window.form();
@@ -151,10 +162,9 @@ class MainWindowTest : public QObject {
                                                            "-", "&Elements Periodic Table"}));
     QCOMPARE(texts(ui->menuFile->actions()), (QStringList{"&New", "&Open", "Close", "-", "Export", "-", "&Exit"}));
     QCOMPARE(texts(window.menuBar()->actions()), (QStringList{"&File", "Settings", "&Tools", "&Window", "&Help"}));
-    // The neighbours' panels are not in this build yet.
-    for (QAction* action : {ui->actionElementsPeriodicTable, ui->actionUpdate}) {
-      QVERIFY(!action->isEnabled());
-    }
+    QVERIFY(ui->actionUpdate->isEnabled());
+    // The periodic table panel is not in this build yet.
+    QVERIFY(!ui->actionElementsPeriodicTable->isEnabled());
     QCOMPARE(ui->actionOpen->menu(), window.recentMenu());
     QVERIFY(QIcon(":/images/new.png").availableSizes().contains(QSize(200, 200)));
     window.resetProjectCache();

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "gui/common.h"
-#include "gui/network/download_dialog.h"
+#include "gui/widgets/progress_bar.h"
 #include "gui/network/updater.h"
 #include "gui/network/util.h"
 #include "tellog/tellog.h"
@@ -49,16 +49,16 @@ void UpdateCheck::run() {
   }
 
   auto* dialog =
-      new DownloadDialog(parent_, tr("%1 - Downloading").arg(QAPP_NAME),
-                         tr("Downloading %1 version").arg(latest), tr("Install"), tr("Download Success"));
+      new ProgressBarWidget(parent_, nullptr, tr("%1 - Downloading").arg(QAPP_NAME),
+                            tr("Downloading %1 version").arg(latest), tr("Install"), tr("Download Success"));
   dialog_ = dialog;
   Updater* updater = updater_;
   QWidget* parent = parent_;
-  mustConnect(QObject::connect(dialog, &DownloadDialog::canceled, updater, &Updater::canceled));
+  mustConnect(QObject::connect(dialog, &ProgressBarWidget::canceled, updater, &Updater::canceled));
   mustConnect(QObject::connect(
-      dialog, &DownloadDialog::finished, dialog, [updater, latest] { updater->startInstall(latest); },
+      dialog, &ProgressBarWidget::finished, dialog, [updater, latest] { updater->startInstall(latest); },
       Qt::DirectConnection));
-  mustConnect(QObject::connect(updater, &Updater::progress, dialog, &DownloadDialog::updated));
+  mustConnect(QObject::connect(updater, &Updater::progress, dialog, qOverload<float>(&ProgressBarWidget::updated)));
   mustConnect(QObject::connect(
       updater, &Updater::failed, dialog,
       [dialog, parent, latest](const QString& message) {

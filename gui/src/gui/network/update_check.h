@@ -8,11 +8,11 @@
 #include <QWidget>
 
 #include "gui/gui_export.h"
+#include "gui/widgets/progress_bar.h"
 
 namespace gui::internal {
 
 class Updater;
-class DownloadDialog;
 
 class GUI_EXPORT UpdateCheck : public QObject {
   Q_OBJECT
@@ -27,12 +27,12 @@ class GUI_EXPORT UpdateCheck : public QObject {
   // The updater every check uses, made on first use.
   Updater* updater();
   // The open download dialog, while there is one.
-  DownloadDialog* dialog() const { return dialog_; }
+  ProgressBarWidget* dialog() const { return dialog_; }
 
  private:
   QWidget* parent_;
   Updater* updater_ = nullptr;
-  QPointer<DownloadDialog> dialog_;
+  QPointer<ProgressBarWidget> dialog_;
 };
 
 }  // namespace gui::internal

@@ -23,6 +23,8 @@ class MainWindow;
 
 namespace gui::internal {
 
+class UpdateCheck;
+
 class CentralFrame;
 class StackedWidget;
 class ChooseCreateProjectTypePanel;
@@ -124,6 +126,8 @@ class MainWindow : public QMainWindow {
   QMenu* recentProjectsMenu = nullptr;
   // The open thread of an open in progress (also after its cancel, until it has ended).
   QPointer<TaskOpenThread> openThread;
+  // Help > Update, made on first use.
+  UpdateCheck* updateCheck = nullptr;
   bool firstStart = true;
   bool startPanelPending = false;
 };

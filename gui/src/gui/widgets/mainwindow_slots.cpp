@@ -10,6 +10,7 @@
 #include "gui/build_info.h"
 #include "gui/common.h"
 #include "gui/formatters.h"
+#include "gui/network/update_check.h"
 #include "gui/qss.h"
 #include "gui/settings.h"
 #include "gui/translations.h"
@@ -116,8 +117,7 @@ void MainWindow::setupMainWindowSlots() {
   check(connect(ui->actionDocumentation, &QAction::triggered, this, [] { openUrlWithEdge(userManualUrl()); }));
   check(connect(ui->actionWebSite, &QAction::triggered, this, [] { openUrlWithEdge(homePageUrl()); }));
   check(connect(ui->actionUpdate, &QAction::triggered, this, &MainWindow::onCheckUpdatesRequested));
-  // The update check comes with the network client.
-  ui->actionUpdate->setEnabled(false);
+  ui->actionUpdate->setEnabled(true);
 
   ui->actionExport->setIcon(QIcon(QStringLiteral(":/images/export.png")));
   ui->actionExport->setEnabled(false);
@@ -161,7 +161,10 @@ void MainWindow::showGenerateDataFilePanel() { showToolPanel(new GenerateDataFil
 
 void MainWindow::showExtractForceFieldDataPanel() { showToolPanel(new ExtractParamQeqFilePanel(nullptr)); }
 
-void MainWindow::onCheckUpdatesRequested() { LOG_WARN("The update check is not part of this build"); }
+void MainWindow::onCheckUpdatesRequested() {
+  if (!updateCheck) updateCheck = new UpdateCheck(this);
+  updateCheck->run();
+}
 
 void MainWindow::showVisualizationTrajectoryPanel() {
   const QString text = tr("Not implemented: %1:%2 %3").arg(QStringLiteral(__FILE__)).arg(__LINE__).arg(__func__);

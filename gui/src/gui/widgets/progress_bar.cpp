@@ -15,7 +15,7 @@ ProgressBarWidget::ProgressBarWidget(QWidget* parent, QThread* workerThread, con
     : QProgressDialog(parent),
       workerThread(workerThread),
       progressValue(-1),
-      labelText(labelText),
+      baseLabelText(labelText),
       finishedButtonText(finishedButtonText),
       finishedTitle(finishedTitle) {
   setupUi(title);
@@ -48,10 +48,11 @@ void ProgressBarWidget::updated(const float progress) {
   } else {
     setCancelButtonText(QStringLiteral("Cancel"));
   }
-  setValue(progressValue);
-  if (!labelText.isEmpty()) {
-    setLabelText(tr("%1 %2%").arg(labelText).arg(static_cast<double>(100.0f * progress), 5, 'f', 2));
+  // The label first: setting the value of a modal dialog processes events.
+  if (!baseLabelText.isEmpty()) {
+    setLabelText(tr("%1 %2%").arg(baseLabelText).arg(static_cast<double>(100.0f * progress), 5, 'f', 2));
   }
+  setValue(progressValue);
 }
 
 void ProgressBarWidget::updated(const AnalyzerCallbackArgs_t& args) { updated(args.progress); }

@@ -42,7 +42,7 @@ class ProgressBarWidget : public QProgressDialog {
 
   QThread* workerThread = nullptr;
   int progressValue = -1;
-  QString labelText;
+  QString baseLabelText;
   QString finishedButtonText;
   QString finishedTitle;
   bool outcomeSent = false;

@@ -376,7 +376,12 @@ void CreateSpeciesBasedProjectPanel::onOptionsInitializationFinished() {
   if (!status.ok()) {
     const QString name = QString::fromUtf8(AnalyzerErrorName(status.code()));
     QString message = QString::fromUtf8(status.message().data(), static_cast<qsizetype>(status.message().size()));
-    if (message.isEmpty()) message = tr("The project initialization failed: %1").arg(name);
+    if (message.isEmpty() && status.code() == AnalyzerError_t::FilterTimestepsFailed) {
+      message = tr("Failed to filter timesteps with the specified range (%1)")
+                    .arg(QString::fromStdString(AnalyzerOptions().timestepFilter.str()));
+    } else if (message.isEmpty()) {
+      message = tr("The project initialization failed: %1").arg(name);
+    }
     showError(name, message);
     return;
   }

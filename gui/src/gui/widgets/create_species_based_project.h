@@ -63,11 +63,11 @@ class GUI_EXPORT CreateSpeciesBasedProjectPanel : public QDialog {
   void onRestoreAtomsMassRequested();
   void onCancelRequested();
   void onStartRequested();
+  // Escape and Cancel; refused, like a close, while an initialisation runs.
+  void reject() override;
 
  protected:
-  // Both refuse while an initialisation runs.
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
 
  private:
   void setupSlots();

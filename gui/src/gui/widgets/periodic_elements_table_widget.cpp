@@ -84,7 +84,9 @@ const std::array<GroupLabel, 16> kGroupLabels{{
 QString backgroundOf(const QString& text) {
   for (const Category& category : kCategories) {
     if (QString::fromLatin1(category.members).split(' ').contains(text)) {
-      return QStringLiteral("background-color: rgb(%1, %2, %3);")
+      // The checked cell is outlined so that the selection stays visible over the colour.
+      return QStringLiteral("QPushButton { background-color: rgb(%1, %2, %3); }"
+                            " QPushButton:checked { border: 2px solid rgb(32, 32, 32); }")
           .arg(category.red)
           .arg(category.green)
           .arg(category.blue);
@@ -158,7 +160,13 @@ void ElementsPeriodicTablePanel::buildElementGrid() {
       button->setCheckable(true);
       button->setAutoExclusive(true);
       button->setStyleSheet(backgroundOf(text));
-      if (isSeries(text)) button->setProperty("excluded", true);
+      if (isSeries(text)) {
+        button->setProperty("excluded", true);
+        // "89-103" fits a 40-pixel cell only in a smaller font.
+        QFont font = button->font();
+        font.setPointSizeF(font.pointSizeF() * 0.8);
+        button->setFont(font);
+      }
       if (text == QLatin1String("H")) hydrogen = button;
       grid->addWidget(button, row.row, column++);
       if (previous) QWidget::setTabOrder(previous, button);

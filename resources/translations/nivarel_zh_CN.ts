@@ -1029,4 +1029,228 @@ Please restart the application manually for the language change to take effect.<
         <translation>退出</translation>
     </message>
 </context>
+<context>
+    <name>CreateSpeciesBasedProject</name>
+    <message>
+        <source>Create Species-Based New Project</source>
+        <translation>新建基于物种的项目</translation>
+    </message>
+    <message>
+        <source>Species File</source>
+        <translation>物种文件</translation>
+    </message>
+    <message>
+        <source>fix ID group-ID reaxff/species Nevery Nrepeat Nfreq filename keyword value … (fix 1 all reaxff/species 10 10 100 species.out)</source>
+        <translation>fix ID group-ID reaxff/species Nevery Nrepeat Nfreq filename keyword value … (fix 1 all reaxff/species 10 10 100 species.out)</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Project Path</source>
+        <translation>项目路径</translation>
+    </message>
+    <message>
+        <source>Atomic Symbol</source>
+        <translation>元素符号</translation>
+    </message>
+    <message>
+        <source>C H</source>
+        <translation>C H</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Cpu Cores</source>
+        <translation>CPU 核数</translation>
+    </message>
+    <message>
+        <source>Optional Settings</source>
+        <translation>可选设置</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>质量</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Timesteps</source>
+        <translation>时间步</translation>
+    </message>
+    <message>
+        <source>Temperature(K)</source>
+        <translation>温度(K)</translation>
+    </message>
+    <message>
+        <source>Initial</source>
+        <translation>初始</translation>
+    </message>
+    <message>
+        <source>Final</source>
+        <translation>终止</translation>
+    </message>
+    <message>
+        <source>PhaseCarbonAtomNumber</source>
+        <translation>相态碳原子数</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt; Gas &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt; 气相 &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= Liquid &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= 液相 &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= Solid &lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= 固相 &lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Default 5</source>
+        <translation>默认 5</translation>
+    </message>
+    <message>
+        <source>Default 41</source>
+        <translation>默认 41</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::CreateSpeciesBasedProjectPanel</name>
+    <message>
+        <source>Select Species File</source>
+        <translation>选择物种文件</translation>
+    </message>
+    <message>
+        <source>Invalid Project Path</source>
+        <translation>无效的项目路径</translation>
+    </message>
+    <message>
+        <source>Project path %1 would overwrite the species file, please choose another path</source>
+        <translation>项目路径 %1 会覆盖物种文件，请选择其他路径</translation>
+    </message>
+    <message>
+        <source>Invalid Atom</source>
+        <translation>无效的原子</translation>
+    </message>
+    <message>
+        <source>Atom symbol %1 is invalid, please check it!</source>
+        <translation>原子符号 %1 无效，请检查！</translation>
+    </message>
+    <message>
+        <source>InitialTemperature</source>
+        <translation>初始温度</translation>
+    </message>
+    <message>
+        <source>TerminalTemperature</source>
+        <translation>终止温度</translation>
+    </message>
+    <message>
+        <source>LiquidStart</source>
+        <translation>液相起始</translation>
+    </message>
+    <message>
+        <source>SolidStart</source>
+        <translation>固相起始</translation>
+    </message>
+    <message>
+        <source>StartTimestep</source>
+        <translation>起始时间步</translation>
+    </message>
+    <message>
+        <source>EndTimestep</source>
+        <translation>终止时间步</translation>
+    </message>
+    <message>
+        <source>IntervalTimestep</source>
+        <translation>时间步间隔</translation>
+    </message>
+    <message>
+        <source>Not A Number</source>
+        <translation>不是数字</translation>
+    </message>
+    <message>
+        <source>%1 value %2 is not a number</source>
+        <translation>%1 的值 %2 不是数字</translation>
+    </message>
+    <message>
+        <source>Reinitialize?</source>
+        <translation>重新初始化？</translation>
+    </message>
+    <message>
+        <source>Already initialized options, reinitialize or not?</source>
+        <translation>选项已初始化，是否重新初始化？</translation>
+    </message>
+    <message>
+        <source>Failed to filter timesteps with the specified range (%1)</source>
+        <translation>无法按指定范围筛选时间步 (%1)</translation>
+    </message>
+    <message>
+        <source>The project initialization failed: %1</source>
+        <translation>项目初始化失败：%1</translation>
+    </message>
+    <message>
+        <source>No valid timesteps found after filtering (filter criteria: %1)</source>
+        <translation>筛选后没有有效的时间步（筛选条件：%1）</translation>
+    </message>
+</context>
+<context>
+    <name>ElementsPeriodicTable</name>
+    <message>
+        <source>Periodic Elements Table</source>
+        <translation>元素周期表</translation>
+    </message>
+    <message>
+        <source>Current Element</source>
+        <translation>当前元素</translation>
+    </message>
+    <message>
+        <source>Alkalis Metals</source>
+        <translation>碱金属</translation>
+    </message>
+    <message>
+        <source>Alkaline Earth Metals</source>
+        <translation>碱土金属</translation>
+    </message>
+    <message>
+        <source>Transition Metals</source>
+        <translation>过渡金属</translation>
+    </message>
+    <message>
+        <source>Main group</source>
+        <translation>主族金属</translation>
+    </message>
+    <message>
+        <source>Metalloids</source>
+        <translation>类金属</translation>
+    </message>
+    <message>
+        <source>Non-metals</source>
+        <translation>非金属</translation>
+    </message>
+    <message>
+        <source>Halogens</source>
+        <translation>卤素</translation>
+    </message>
+    <message>
+        <source>Noble Gases</source>
+        <translation>稀有气体</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::ElementsPeriodicTablePanel</name>
+    <message>
+        <source>Invalid Selection</source>
+        <translation>无效的选择</translation>
+    </message>
+    <message>
+        <source>Cannot add element groups, please select a specific element</source>
+        <translation>不能添加元素系列，请选择一个具体元素</translation>
+    </message>
+</context>
 </TS>

@@ -76,9 +76,12 @@ class CreateSpeciesBasedProjectTest : public QObject {
 
   void cleanup() {
     QVERIFY2(answerer().takeBoxes().empty(), "a box was left unchecked");
+    // A panel takes its own top-level children (wait box, boxes) with it.
+    QList<QPointer<QWidget>> panels;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (qobject_cast<CreateSpeciesBasedProjectPanel*>(widget)) delete widget;
+      if (qobject_cast<CreateSpeciesBasedProjectPanel*>(widget)) panels << widget;
     }
+    for (const QPointer<QWidget>& panel : panels) delete panel.data();
   }
 
   void earlyScanThenOkHandsOverTheChosenFilePositions() {

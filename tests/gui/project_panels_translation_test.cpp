@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QTranslator>
 
+#include "gui/widgets/create_bonds_based_project.h"
 #include "gui/widgets/create_species_based_project.h"
 #include "gui/widgets/periodic_elements_table_widget.h"
+#include "gui/widgets/setup_atoms_details.h"
 #include "gui_test.h"
 #include "tool_panels_support.h"
 
@@ -35,6 +37,14 @@ class ProjectPanelsTranslationTest : public QObject {
     for (auto* label : table.findChildren<QLabel*>()) legend |= label->text() == QString::fromUtf8("过渡金属");
     QVERIFY(legend);
     QCOMPARE(ElementsPeriodicTablePanel::tr("Invalid Selection"), QString::fromUtf8("无效的选择"));
+
+    SetupAtomsDetailsPanel editor(nullptr);
+    QCOMPARE(editor.windowTitle(), QString::fromUtf8("原子详情"));
+    QCOMPARE(SetupAtomsDetailsPanel::tr("Setup Atom Mass Failed"), QString::fromUtf8("设置原子质量失败"));
+
+    CreateBondsBasedProjectPanel bonds(nullptr, QString());
+    QCOMPARE(bonds.windowTitle(), QString::fromUtf8("新建基于键的项目"));
+    QVERIFY(CreateBondsBasedProjectPanel::refusalText().startsWith(QString::fromUtf8("引擎只能初始化")));
   }
 };
 

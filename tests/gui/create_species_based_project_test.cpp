@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <thread>
 
@@ -42,6 +43,17 @@ TimestepSpinBox* endBox(QWidget* panel) { return child<TimestepSpinBox>(panel, "
 QSpinBox* intervalBox(QWidget* panel) { return child<QSpinBox>(panel, "intervalTimestepSpinBox"); }
 
 std::vector<uint32_t> timestepValues() { return AnalyzerTimesteps().values; }
+
+// Accepts the file dialog on `path`, typed in full into its file name field as a user would.
+void choose(QFileDialog* dialog, const QString& path) {
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  if (name) {
+    name->setText(path);
+  } else {
+    dialog->selectFile(path);
+  }
+  QMetaObject::invokeMethod(dialog, "accept");
+}
 
 }  // namespace
 
@@ -318,8 +330,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     field(panel, "projectDirectoryLineEdit")->setText(run + "/other.nvk");
     tools_test::onModal<QFileDialog>([plain](QFileDialog* dialog) {
       dialog->setOption(QFileDialog::DontConfirmOverwrite);
-      dialog->selectFile(plain);
-      QMetaObject::invokeMethod(dialog, "accept");
+      choose(dialog, plain);
     });
     answerer().expect(QMessageBox::Ok);
     child<QPushButton>(panel, "selectProjDirPushButton")->click();

@@ -1934,4 +1934,464 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>安装程序已保存到 %1，但无法在此系统上验证或启动。</translation>
     </message>
 </context>
+<context>
+    <name>CreateSpeciesBasedProject</name>
+    <message>
+        <source>Create Species-Based New Project</source>
+        <translation>新建基于物种的项目</translation>
+    </message>
+    <message>
+        <source>Species File</source>
+        <translation>物种文件</translation>
+    </message>
+    <message>
+        <source>fix ID group-ID reaxff/species Nevery Nrepeat Nfreq filename keyword value … (fix 1 all reaxff/species 10 10 100 species.out)</source>
+        <translation>fix ID group-ID reaxff/species Nevery Nrepeat Nfreq filename keyword value … (fix 1 all reaxff/species 10 10 100 species.out)</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Project Path</source>
+        <translation>项目路径</translation>
+    </message>
+    <message>
+        <source>Atomic Symbol</source>
+        <translation>元素符号</translation>
+    </message>
+    <message>
+        <source>C H</source>
+        <translation>C H</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Cpu Cores</source>
+        <translation>CPU 核数</translation>
+    </message>
+    <message>
+        <source>Optional Settings</source>
+        <translation>可选设置</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>质量</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Timesteps</source>
+        <translation>时间步</translation>
+    </message>
+    <message>
+        <source>Temperature(K)</source>
+        <translation>温度(K)</translation>
+    </message>
+    <message>
+        <source>Initial</source>
+        <translation>初始</translation>
+    </message>
+    <message>
+        <source>Final</source>
+        <translation>终止</translation>
+    </message>
+    <message>
+        <source>PhaseCarbonAtomNumber</source>
+        <translation>相态碳原子数</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt; Gas &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt; 气相 &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= Liquid &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= 液相 &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= Solid &lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= 固相 &lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Default 5</source>
+        <translation>默认 5</translation>
+    </message>
+    <message>
+        <source>Default 41</source>
+        <translation>默认 41</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::CreateSpeciesBasedProjectPanel</name>
+    <message>
+        <source>Select Species File</source>
+        <translation>选择物种文件</translation>
+    </message>
+    <message>
+        <source>Invalid Project Path</source>
+        <translation>无效的项目路径</translation>
+    </message>
+    <message>
+        <source>Project path %1 would overwrite the species file, please choose another path</source>
+        <translation>项目路径 %1 会覆盖物种文件，请选择其他路径</translation>
+    </message>
+    <message>
+        <source>Invalid Atom</source>
+        <translation>无效的原子</translation>
+    </message>
+    <message>
+        <source>Atom symbol %1 is invalid, please check it!</source>
+        <translation>原子符号 %1 无效，请检查！</translation>
+    </message>
+    <message>
+        <source>InitialTemperature</source>
+        <translation>初始温度</translation>
+    </message>
+    <message>
+        <source>TerminalTemperature</source>
+        <translation>终止温度</translation>
+    </message>
+    <message>
+        <source>LiquidStart</source>
+        <translation>液相起始</translation>
+    </message>
+    <message>
+        <source>SolidStart</source>
+        <translation>固相起始</translation>
+    </message>
+    <message>
+        <source>StartTimestep</source>
+        <translation>起始时间步</translation>
+    </message>
+    <message>
+        <source>EndTimestep</source>
+        <translation>终止时间步</translation>
+    </message>
+    <message>
+        <source>IntervalTimestep</source>
+        <translation>时间步间隔</translation>
+    </message>
+    <message>
+        <source>Not A Number</source>
+        <translation>不是数字</translation>
+    </message>
+    <message>
+        <source>%1 value %2 is not a number</source>
+        <translation>%1 的值 %2 不是数字</translation>
+    </message>
+    <message>
+        <source>Reinitialize?</source>
+        <translation>重新初始化？</translation>
+    </message>
+    <message>
+        <source>Already initialized options, reinitialize or not?</source>
+        <translation>选项已初始化，是否重新初始化？</translation>
+    </message>
+    <message>
+        <source>Failed to filter timesteps with the specified range (%1)</source>
+        <translation>无法按指定范围筛选时间步 (%1)</translation>
+    </message>
+    <message>
+        <source>The project initialization failed: %1</source>
+        <translation>项目初始化失败：%1</translation>
+    </message>
+    <message>
+        <source>No valid timesteps found after filtering (filter criteria: %1)</source>
+        <translation>筛选后没有有效的时间步（筛选条件：%1）</translation>
+    </message>
+</context>
+<context>
+    <name>ElementsPeriodicTable</name>
+    <message>
+        <source>Periodic Elements Table</source>
+        <translation>元素周期表</translation>
+    </message>
+    <message>
+        <source>Current Element</source>
+        <translation>当前元素</translation>
+    </message>
+    <message>
+        <source>Alkalis Metals</source>
+        <translation>碱金属</translation>
+    </message>
+    <message>
+        <source>Alkaline Earth Metals</source>
+        <translation>碱土金属</translation>
+    </message>
+    <message>
+        <source>Transition Metals</source>
+        <translation>过渡金属</translation>
+    </message>
+    <message>
+        <source>Main group</source>
+        <translation>主族金属</translation>
+    </message>
+    <message>
+        <source>Metalloids</source>
+        <translation>类金属</translation>
+    </message>
+    <message>
+        <source>Non-metals</source>
+        <translation>非金属</translation>
+    </message>
+    <message>
+        <source>Halogens</source>
+        <translation>卤素</translation>
+    </message>
+    <message>
+        <source>Noble Gases</source>
+        <translation>稀有气体</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::ElementsPeriodicTablePanel</name>
+    <message>
+        <source>Invalid Selection</source>
+        <translation>无效的选择</translation>
+    </message>
+    <message>
+        <source>Cannot add element groups, please select a specific element</source>
+        <translation>不能添加元素系列，请选择一个具体元素</translation>
+    </message>
+</context>
+<context>
+    <name>SetupAtomsDetails</name>
+    <message>
+        <source>Atom Details</source>
+        <translation>原子详情</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Symbol</source>
+        <translation>符号</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>质量</translation>
+    </message>
+    <message>
+        <source>AtomValenceLimit</source>
+        <translation>原子价态上限</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>上移</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>下移</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::SetupAtomsDetailsPanel</name>
+    <message>
+        <source>Disabled. Chemical reference: %1.</source>
+        <translation>已禁用。化学参考值：%1。</translation>
+    </message>
+    <message>
+        <source>Enabled. Chemical reference: %1.</source>
+        <translation>已启用。化学参考值：%1。</translation>
+    </message>
+    <message>
+        <source>Setup Atom Failed</source>
+        <translation>设置原子失败</translation>
+    </message>
+    <message>
+        <source>Set atom %1 type to %2 failed</source>
+        <translation>将原子 %1 的类型设为 %2 失败</translation>
+    </message>
+    <message>
+        <source>Duplicated Atom Type</source>
+        <translation>原子类型重复</translation>
+    </message>
+    <message>
+        <source>Atom type must be unique, but type %1 appears multiple times</source>
+        <translation>原子类型必须唯一，但类型 %1 出现了多次</translation>
+    </message>
+    <message>
+        <source>Invalid Atom Symbol</source>
+        <translation>无效的原子符号</translation>
+    </message>
+    <message>
+        <source>Atom symbol %1 is invalid, please check it!</source>
+        <translation>原子符号 %1 无效，请检查！</translation>
+    </message>
+    <message>
+        <source>Setup Atom Mass Failed</source>
+        <translation>设置原子质量失败</translation>
+    </message>
+    <message>
+        <source>Set atom %1 mass to %2 failed</source>
+        <translation>将原子 %1 的质量设为 %2 失败</translation>
+    </message>
+    <message>
+        <source>Set Atom Bond-Limited Failed</source>
+        <translation>设置原子成键上限失败</translation>
+    </message>
+    <message>
+        <source>Set atom %1 valence to %2 failed</source>
+        <translation>将原子 %1 的价态设为 %2 失败</translation>
+    </message>
+    <message>
+        <source>Repeated Atom Types</source>
+        <translation>原子类型重复</translation>
+    </message>
+</context>
+<context>
+    <name>CreateBondsBasedProject</name>
+    <message>
+        <source>Create Bonds-Based New Project</source>
+        <translation>新建基于键的项目</translation>
+    </message>
+    <message>
+        <source>Bonds File</source>
+        <translation>键文件</translation>
+    </message>
+    <message>
+        <source>Trajectory File</source>
+        <translation>轨迹文件</translation>
+    </message>
+    <message>
+        <source>Image Flag File</source>
+        <translation>镜像标记文件</translation>
+    </message>
+    <message>
+        <source>Project Path</source>
+        <translation>项目路径</translation>
+    </message>
+    <message>
+        <source>Atomic Symbol</source>
+        <translation>元素符号</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>Cpu Cores</source>
+        <translation>CPU 核数</translation>
+    </message>
+    <message>
+        <source>Optional Settings</source>
+        <translation>可选设置</translation>
+    </message>
+    <message>
+        <source>Timesteps</source>
+        <translation>时间步</translation>
+    </message>
+    <message>
+        <source>Temperature(K)</source>
+        <translation>温度(K)</translation>
+    </message>
+    <message>
+        <source>Initial</source>
+        <translation>初始</translation>
+    </message>
+    <message>
+        <source>Final</source>
+        <translation>终止</translation>
+    </message>
+    <message>
+        <source>PhaseCarbonAtomNumber</source>
+        <translation>相态碳原子数</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::CreateBondsBasedProjectPanel</name>
+    <message>
+        <source>The engine initialises species-based projects only; a bonds-based project cannot be created. Create a species-based project from the species file of the run.</source>
+        <translation>引擎只能初始化基于物种的项目，无法创建基于键的项目。请用该模拟的物种文件创建基于物种的项目。</translation>
+    </message>
+    <message>
+        <source>Invalid Project Path</source>
+        <translation>无效的项目路径</translation>
+    </message>
+    <message>
+        <source>Project path %1 would overwrite an input file, please choose another path</source>
+        <translation>项目路径 %1 会覆盖输入文件，请选择其他路径</translation>
+    </message>
+    <message>
+        <source>Invalid Atom</source>
+        <translation>无效的原子</translation>
+    </message>
+    <message>
+        <source>Atom symbol %1 is invalid, please check it!</source>
+        <translation>原子符号 %1 无效，请检查！</translation>
+    </message>
+    <message>
+        <source>InitialTemperature</source>
+        <translation>初始温度</translation>
+    </message>
+    <message>
+        <source>TerminalTemperature</source>
+        <translation>终止温度</translation>
+    </message>
+    <message>
+        <source>LiquidStart</source>
+        <translation>液相起始</translation>
+    </message>
+    <message>
+        <source>SolidStart</source>
+        <translation>固相起始</translation>
+    </message>
+    <message>
+        <source>StartTimestep</source>
+        <translation>起始时间步</translation>
+    </message>
+    <message>
+        <source>EndTimestep</source>
+        <translation>终止时间步</translation>
+    </message>
+    <message>
+        <source>IntervalTimestep</source>
+        <translation>时间步间隔</translation>
+    </message>
+    <message>
+        <source>Not A Number</source>
+        <translation>不是数字</translation>
+    </message>
+    <message>
+        <source>%1 value %2 is not a number</source>
+        <translation>%1 的值 %2 不是数字</translation>
+    </message>
+    <message>
+        <source>Reinitialize?</source>
+        <translation>重新初始化？</translation>
+    </message>
+    <message>
+        <source>Already initialized options, reinitialize or not?</source>
+        <translation>选项已初始化，是否重新初始化？</translation>
+    </message>
+    <message>
+        <source>No valid timesteps found after filtering (filter criteria: %1)</source>
+        <translation>筛选后没有有效的时间步（筛选条件：%1）</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,447 @@
+#include "gui/widgets/create_bonds_based_project.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <thread>
+
+#include "analyzer/exports.h"
+#include "gui/file_stream.h"
+#include "gui/location.h"
+#include "gui/task_threads.h"
+#include "gui/widgets/create_species_based_project.h"
+#include "gui/widgets/periodic_elements_table_widget.h"
+#include "gui/widgets/setup_atoms_details.h"
+#include "nuclid/atoms.h"
+#include "tellog/tellog.h"
+#include "ui_create_bonds_based_project.h"
+
+namespace gui::internal {
+
+namespace {
+
+constexpr int kProjectPathBit = 1;
+constexpr int kBondsFileBit = 2;
+constexpr int kTrajectoryBit = 4;
+constexpr int kImageFlagBit = 8;
+constexpr int kAtomsBit = 16;
+constexpr int kReady = 31;
+const char kRedBorder[] = "QLineEdit { border: 1px solid red; }";
+
+QStringList atomParts(const QString& text) {
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  return text.split(blanks, Qt::SkipEmptyParts);
+}
+
+std::optional<std::uint32_t> parseUnsigned(const QString& text) {
+  if (text.isEmpty()) return 0u;
+  bool ok = false;
+  const qulonglong value = text.toULongLong(&ok, 10);
+  if (!ok || value > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+std::optional<float> parseTemperature(const QString& text) {
+  if (text.isEmpty()) return 0.0f;
+  bool ok = false;
+  const float value = text.toFloat(&ok);
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+bool emptyOrFile(const QString& text) { return text.isEmpty() || QFileInfo(text).isFile(); }
+
+}  // namespace
+
+QString CreateBondsBasedProjectPanel::refusalText() {
+  return tr("The engine initialises species-based projects only; a bonds-based project cannot be created. "
+            "Create a species-based project from the species file of the run.");
+}
+
+CreateBondsBasedProjectPanel::CreateBondsBasedProjectPanel(QWidget* parent, const QString& projectPath)
+    : QDialog(parent), ui_(new Ui::CreateBondsBasedProject) {
+  ui_->setupUi(this);
+  resize(width(), minimumSizeHint().height());
+  setAttribute(Qt::WA_DeleteOnClose);
+  readiness_ = kTrajectoryBit;
+  ui_->imageFlagFileLabel->hide();
+  ui_->imageFlagFilePathLineEdit->hide();
+  ui_->selectImageFlagPushButton->hide();
+  readiness_ |= kImageFlagBit;
+
+  const int threads = static_cast<int>(std::thread::hardware_concurrency());
+  ui_->cpuCoresSpinBox->setRange(1, std::max(2, 2 * threads));
+  ui_->cpuCoresSpinBox->setValue(std::max(1, threads - 1));
+  if (!projectPath.isEmpty()) readiness_ |= kProjectPathBit;
+  ui_->groupBox->setEnabled(readiness_ == kReady);
+  ui_->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(readiness_ == kReady);
+
+  QFont font = ui_->atomicSymbolLineEdit->font();
+  font.setCapitalization(QFont::Capitalize);
+  ui_->atomicSymbolLineEdit->setFont(font);
+  ui_->liquidStartCarbonNumberLineEdit->setAlignment(Qt::AlignCenter);
+  ui_->solidStartCarbonNumberLineEdit->setAlignment(Qt::AlignCenter);
+  ui_->initialTemperatureLineEdit->setToolTip(QStringLiteral("Default None"));
+  ui_->terminalTemperatureLineEdit->setToolTip(QStringLiteral("Default None"));
+  ui_->projectDirectoryLineEdit->setText(projectPath);
+
+  setupSlots();
+  setAutoDetectedFilePathsIfEmpty(QFileInfo(projectPath).path());
+}
+
+CreateBondsBasedProjectPanel::~CreateBondsBasedProjectPanel() { delete ui_; }
+
+void CreateBondsBasedProjectPanel::setupSlots() {
+  connect(ui_->buttonBox, &QDialogButtonBox::accepted, this, &CreateBondsBasedProjectPanel::onStartRequested);
+  connect(ui_->buttonBox, &QDialogButtonBox::rejected, this, &CreateBondsBasedProjectPanel::onCancelRequested);
+  connect(ui_->selectBondsFilePushButton, &QPushButton::clicked, this,
+          &CreateBondsBasedProjectPanel::onSelectBondsFileRequested);
+  connect(ui_->selectTrajFilePushButton, &QPushButton::clicked, this,
+          &CreateBondsBasedProjectPanel::onSelectTrajectoryFileRequested);
+  connect(ui_->selectImageFlagPushButton, &QPushButton::clicked, this,
+          &CreateBondsBasedProjectPanel::onSelectImageFlagFileRequested);
+  connect(ui_->selectProjDirPushButton, &QPushButton::clicked, this,
+          &CreateBondsBasedProjectPanel::onSelectProjectPathRequested);
+  connect(ui_->setupAtomsDetailsPushButton, &QPushButton::clicked, this,
+          &CreateBondsBasedProjectPanel::onSetupAtomsDetailsRequested);
+  connect(ui_->groupBox, &QGroupBox::toggled, this, &CreateBondsBasedProjectPanel::onOptionsToggled);
+  connect(ui_->addAtomPushButton, &QPushButton::clicked, this, &CreateBondsBasedProjectPanel::onAddAtomRequested);
+  connect(ui_->projectDirectoryLineEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+    setMaskBit(kProjectPathBit, !text.isEmpty());
+    emit projectPathChanged(text);
+  });
+  connect(ui_->bondsFilePathLineEdit, &QLineEdit::textChanged, this,
+          [this](const QString& text) { setMaskBit(kBondsFileBit, QFileInfo(text).isFile()); });
+  connect(ui_->trajFilePathLineEdit, &QLineEdit::textChanged, this,
+          [this](const QString& text) { setMaskBit(kTrajectoryBit, emptyOrFile(text)); });
+  connect(ui_->imageFlagFilePathLineEdit, &QLineEdit::textChanged, this,
+          [this](const QString& text) { setMaskBit(kImageFlagBit, emptyOrFile(text)); });
+  connect(ui_->atomicSymbolLineEdit, &QLineEdit::textChanged, this, &CreateBondsBasedProjectPanel::onAtomTextChanged);
+  connect(ui_->atomicSymbolLineEdit, &QLineEdit::editingFinished, this,
+          &CreateBondsBasedProjectPanel::onAtomEditingFinished);
+}
+
+void CreateBondsBasedProjectPanel::setProjectPath(const QString& path) {
+  ui_->projectDirectoryLineEdit->setText(path);
+  setAutoDetectedFilePathsIfEmpty(QFileInfo(path).path());
+}
+
+void CreateBondsBasedProjectPanel::setMaskBit(int bit, bool on) {
+  readiness_ = on ? (readiness_ | bit) : (readiness_ & ~bit);
+  ui_->groupBox->setEnabled(readiness_ == kReady);
+  ui_->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(readiness_ == kReady);
+}
+
+void CreateBondsBasedProjectPanel::onAtomTextChanged() {
+  const QString text = ui_->atomicSymbolLineEdit->text().trimmed();
+  bool valid = !text.isEmpty();
+  for (const QString& part : atomParts(text)) {
+    if (atoms::canonicalizeSymbol(part.toStdString()).empty()) valid = false;
+  }
+  setMaskBit(kAtomsBit, valid);
+  ui_->atomicSymbolLineEdit->setStyleSheet(valid || text.isEmpty() ? QString() : QString::fromLatin1(kRedBorder));
+}
+
+void CreateBondsBasedProjectPanel::onAtomEditingFinished() {
+  QStringList kept;
+  for (const QString& part : atomParts(ui_->atomicSymbolLineEdit->text())) {
+    const std::string symbol = atoms::canonicalizeSymbol(part.toStdString());
+    if (!symbol.empty()) kept << QString::fromStdString(symbol);
+  }
+  const QString joined = kept.join(QLatin1Char(' '));
+  if (!kept.isEmpty() && joined != ui_->atomicSymbolLineEdit->text()) ui_->atomicSymbolLineEdit->setText(joined);
+}
+
+void CreateBondsBasedProjectPanel::onAddAtomRequested() {
+  auto* table = new ElementsPeriodicTablePanel(this, true);
+  table->setAttribute(Qt::WA_DeleteOnClose);
+  connect(table, &ElementsPeriodicTablePanel::acceptChosenAtom, this, &CreateBondsBasedProjectPanel::onAtomChosen);
+  if (!table->isActiveWindow()) {
+    table->showNormal();
+    table->raise();
+  }
+}
+
+void CreateBondsBasedProjectPanel::onAtomChosen(const QString& atom) {
+  if (atom.isEmpty()) return;
+  ui_->atomicSymbolLineEdit->setText(ui_->atomicSymbolLineEdit->text() + QLatin1Char(' ') + atom);
+}
+
+void CreateBondsBasedProjectPanel::onSetupAtomsDetailsRequested() {
+  auto* editor = new SetupAtomsDetailsPanel(this);
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  connect(editor, &QDialog::accepted, editor, [this] {
+    analyzer::UserAtoms copy = AnalyzerUserAtoms();
+    panelAtoms_.swap(copy);
+    QStringList symbols;
+    for (const auto& [type, atom] : panelAtoms_) symbols << QString::fromStdString(atom.symbol);
+    ui_->atomicSymbolLineEdit->setText(symbols.join(QLatin1Char(' ')));
+  });
+  editor->initialize(ui_->atomicSymbolLineEdit->text());
+  if (!editor->isActiveWindow()) {
+    editor->showNormal();
+    editor->raise();
+  }
+}
+
+void CreateBondsBasedProjectPanel::onSelectBondsFileRequested() {
+  const QString chosen = QFileDialog::getOpenFileName(this, "Select Bonds File", Location::USER_DOCUMENTS_PATH,
+                                                      "Bonds Files(*.reaxc *.reaxff  *.bonds);;All Files (*)",
+                                                      nullptr, QFileDialog::ReadOnly);
+  if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return;
+  ui_->bondsFilePathLineEdit->setText(chosen);
+  const QFileInfo info(chosen);
+  if (ui_->projectDirectoryLineEdit->text().isEmpty()) {
+    const QString resultDir = Location::buildPath(info.path(), info.completeBaseName());
+    const QString suggestion = resultDir + ".nvk";
+    if (!QFileInfo::exists(resultDir) && !QFileInfo::exists(suggestion) && !projectPathHoldsAnInput(suggestion)) {
+      ui_->projectDirectoryLineEdit->setText(suggestion);
+    }
+  }
+  setAutoDetectedFilePathsIfEmpty(info.path());
+}
+
+void CreateBondsBasedProjectPanel::onSelectTrajectoryFileRequested() {
+  const QString chosen = QFileDialog::getOpenFileName(this, "Select Trajectory File", Location::USER_DOCUMENTS_PATH,
+                                                      "Trajectory Files(*.lammpstrj *.traj);;All Files (*)", nullptr,
+                                                      QFileDialog::ReadOnly);
+  if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return;
+  ui_->trajFilePathLineEdit->setText(chosen);
+  setAutoDetectedFilePathsIfEmpty(QFileInfo(chosen).path());
+}
+
+void CreateBondsBasedProjectPanel::onSelectImageFlagFileRequested() {
+  const QString chosen = QFileDialog::getOpenFileName(this, "Select ImageFlag File", Location::USER_DOCUMENTS_PATH,
+                                                      "ImageFlag Files(*.flag);;All Files (*)", nullptr,
+                                                      QFileDialog::ReadOnly);
+  if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return;
+  ui_->imageFlagFilePathLineEdit->setText(chosen);
+  setAutoDetectedFilePathsIfEmpty(QFileInfo(chosen).path());
+}
+
+bool CreateBondsBasedProjectPanel::projectPathHoldsAnInput(const QString& projectPath) const {
+  for (const QLineEdit* input :
+       {ui_->bondsFilePathLineEdit, ui_->trajFilePathLineEdit, ui_->imageFlagFilePathLineEdit}) {
+    if (projectPathHoldsInput(projectPath, input->text())) return true;
+  }
+  return false;
+}
+
+void CreateBondsBasedProjectPanel::onSelectProjectPathRequested() {
+  const QString chosen = QFileDialog::getSaveFileName(this, "Create a Bonds-Based Project",
+                                                      Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.nvk"),
+                                                      "Nivarel Files (*.nvk);;All Files (*);;");
+  if (!chosen.isEmpty()) {
+    if (projectPathHoldsAnInput(chosen)) {
+      showError(tr("Invalid Project Path"),
+                tr("Project path %1 would overwrite an input file, please choose another path").arg(chosen));
+      return;
+    }
+    if (!askOverwriteIfExists(chosen, true) || !removeDirectoryIfExists(chosen, true)) return;
+  }
+  ui_->projectDirectoryLineEdit->setText(chosen);
+  setAutoDetectedFilePathsIfEmpty(QFileInfo(chosen).path());
+}
+
+void CreateBondsBasedProjectPanel::setAutoDetectedFilePathsIfEmpty(const QString& folder) {
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+  const std::pair<QLineEdit*, const char*> candidates[] = {{ui_->bondsFilePathLineEdit, "bonds.reaxc"},
+                                                           {ui_->trajFilePathLineEdit, "dump.lammpstrj"},
+                                                           {ui_->imageFlagFilePathLineEdit, "image.flag"}};
+  for (const auto& [field, name] : candidates) {
+    if (!field->text().isEmpty()) continue;
+    const QString candidate = Location::buildPath(folder, name);
+    if (QFileInfo(candidate).isFile()) field->setText(candidate);
+  }
+}
+
+void CreateBondsBasedProjectPanel::showError(const QString& title, const QString& text) {
+  LOG_ERROR("{}: {}", title.toStdString(), text.toStdString());
+  QMessageBox::critical(this, title, text, QMessageBox::Ok);
+}
+
+bool CreateBondsBasedProjectPanel::initializeOptions(bool start) {
+  analyzer::UserAtoms userAtoms;
+  std::uint32_t type = 0;
+  for (QString part : atomParts(ui_->atomicSymbolLineEdit->text())) {
+    if (part.at(0).isLetter()) part[0] = part.at(0).toUpper();
+    const std::string symbol = part.toStdString();
+    if (!atoms::validSymbol(symbol)) {
+      showError(tr("Invalid Atom"), tr("Atom symbol %1 is invalid, please check it!").arg(part));
+      return false;
+    }
+    atoms::Atom atom;
+    if (const atoms::Atom* known = panelAtoms_.get(symbol)) {
+      atom = *known;
+    } else {
+      atom = *atoms::cloneBySymbol(symbol);
+      SetupAtomsDetailsPanel::applyDefaultAtomValenceLimit(&atom);
+    }
+    userAtoms.try_emplace(++type, atom);
+  }
+  const std::pair<const char*, QString> temperatureFields[] = {
+      {QT_TR_NOOP("InitialTemperature"), ui_->initialTemperatureLineEdit->text()},
+      {QT_TR_NOOP("TerminalTemperature"), ui_->terminalTemperatureLineEdit->text()}};
+  float temperatures[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const auto value = parseTemperature(temperatureFields[i].second);
+    if (!value) {
+      showError(tr("Not A Number"),
+                tr("%1 value %2 is not a number").arg(tr(temperatureFields[i].first), temperatureFields[i].second));
+      return false;
+    }
+    temperatures[i] = *value;
+  }
+  const std::pair<const char*, QString> fields[] = {
+      {QT_TR_NOOP("LiquidStart"), ui_->liquidStartCarbonNumberLineEdit->text()},
+      {QT_TR_NOOP("SolidStart"), ui_->solidStartCarbonNumberLineEdit->text()},
+      {QT_TR_NOOP("StartTimestep"), ui_->startTimestepSpinBox->text()},
+      {QT_TR_NOOP("EndTimestep"), ui_->endTimestepSpinBox->text()},
+      {QT_TR_NOOP("IntervalTimestep"), ui_->intervalTimestepSpinBox->text()},
+  };
+  std::uint32_t values[5] = {};
+  for (int i = 0; i < 5; ++i) {
+    const auto value = parseUnsigned(fields[i].second);
+    if (!value) {
+      showError(tr("Not A Number"), tr("%1 value %2 is not a number").arg(tr(fields[i].first), fields[i].second));
+      return false;
+    }
+    values[i] = *value;
+  }
+  const QString projectPath = ui_->projectDirectoryLineEdit->text();
+  if (projectPathHoldsAnInput(projectPath)) {
+    showError(tr("Invalid Project Path"),
+              tr("Project path %1 would overwrite an input file, please choose another path").arg(projectPath));
+    return false;
+  }
+  analyzer::Options& options = AnalyzerMutableOptions();
+  // An early initialisation keeps every timestep; OK writes the user's range.
+  options.timestepFilter.start = start ? values[2] : 0;
+  options.timestepFilter.stop = start ? values[3] : 0;
+  options.timestepFilter.step = start ? values[4] : 1;
+  options.timestepFilter.validIndices.clear();
+  options.temperature.initial = temperatures[0];
+  options.temperature.terminal = temperatures[1];
+  options.phasePartition.liquidFrom = values[0];
+  options.phasePartition.solidFrom = values[1];
+  options.userAtoms.swap(userAtoms);
+  options.cpuCores = static_cast<std::uint32_t>(std::max(1, ui_->cpuCoresSpinBox->value()));
+  return true;
+}
+
+bool CreateBondsBasedProjectPanel::initializeSimulator(bool start) {
+  if (!waitBox_) {
+    waitBox_ = new QMessageBox(QMessageBox::Information, "Initialization", "Initializing project, please wait...",
+                               QMessageBox::Ok, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    waitBox_->setObjectName("initializationWaitBox");
+    waitBox_->setWindowModality(Qt::NonModal);
+  }
+  waitBox_->button(QMessageBox::Ok)->hide();
+  if (!initThread_) {
+    initThread_ = std::make_unique<TaskInitThread>();
+    connect(initThread_.get(), &QThread::finished, this, &CreateBondsBasedProjectPanel::onOptionsInitializationFinished,
+            Qt::QueuedConnection);
+  }
+  const QString bondsPath = ui_->bondsFilePathLineEdit->text();
+  const bool asked = !start && bondsPath == lastInitializedBondsPath_;
+  lastInitializedBondsPath_ = bondsPath;
+  if (asked && QMessageBox::question(this, tr("Reinitialize?"), tr("Already initialized options, reinitialize or not?"),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) != QMessageBox::Yes) {
+    return true;
+  }
+  setEnabled(false);
+  initializing_ = true;
+  resetSimulatorInformation();
+  initThread_->start(QThread::InheritPriority);
+  waitBox_->show();
+  return true;
+}
+
+void CreateBondsBasedProjectPanel::resetSimulatorInformation() {
+  AnalyzerMutableSimulator().clear();
+  analyzer::FileContainer& files = AnalyzerMutableFileContainer();
+  files.setFilePath(analyzer::FileContainer::Bonds, ui_->bondsFilePathLineEdit->text().toStdString());
+  files.setFilePath(analyzer::FileContainer::Trajs, ui_->trajFilePathLineEdit->text().toStdString());
+  files.setFilePath(analyzer::FileContainer::Image, ui_->imageFlagFilePathLineEdit->text().toStdString());
+  files.setProjectPath(ui_->projectDirectoryLineEdit->text().toStdString());
+  AnalyzerMutableSimulator().projectType = analyzer::ProjectType::BondsReaxc;
+}
+
+void CreateBondsBasedProjectPanel::onOptionsInitializationFinished() {
+  initializing_ = false;
+  setEnabled(true);
+  waitBox_->accept();
+  const analyzer::Status status = initThread_->status();
+  if (!status.ok()) {
+    QString message = QString::fromUtf8(status.message().data(), static_cast<qsizetype>(status.message().size()));
+    // The engine runs no stage for this project type and leaves no message: say why.
+    if (message.isEmpty()) message = refusalText();
+    showError(QString::fromUtf8(AnalyzerErrorName(status.code())), message);
+    return;
+  }
+  panelAtoms_.clear();
+  analyzer::UserAtoms detected;
+  for (const auto& [type, record] : AnalyzerMutableSimulator().atomsContainer.typeToAtom) {
+    atoms::Atom atom = *record;
+    SetupAtomsDetailsPanel::applyDefaultAtomValenceLimit(&atom);
+    panelAtoms_.try_emplace(type, atom);
+    detected.try_emplace(type, atom);
+  }
+  AnalyzerMutableUserAtoms().swap(detected);
+  const analyzer::Timesteps& timesteps = AnalyzerTimesteps();
+  if (!timesteps.empty()) {
+    ui_->startTimestepSpinBox->setTimesteps(&timesteps);
+    ui_->startTimestepSpinBox->setValue(timesteps.front());
+    ui_->endTimestepSpinBox->setTimesteps(&timesteps);
+    ui_->endTimestepSpinBox->setValue(timesteps.back());
+    const int count = static_cast<int>(std::min<std::size_t>(timesteps.size(), INT32_MAX));
+    ui_->intervalTimestepSpinBox->setRange(count > 1 ? 1 : 0, count > 1 ? count - 1 : 0);
+  }
+  LOG_INFO("project initialize finished:\n{}\n{}", AnalyzerSimulator().str(), AnalyzerOptions().str());
+  if (!startFlag_) return;
+  if (timesteps.empty()) {
+    showError("Timestep Filter Error",
+              tr("No valid timesteps found after filtering (filter criteria: %1)")
+                  .arg(QString::fromStdString(AnalyzerOptions().timestepFilter.str())));
+    return;
+  }
+  emit finished();
+  close();
+}
+
+void CreateBondsBasedProjectPanel::onOptionsToggled(bool checked) {
+  if (!checked) return;
+  startFlag_ = false;
+  if (initializeOptions(false)) initializeSimulator(false);
+}
+
+void CreateBondsBasedProjectPanel::onStartRequested() {
+  startFlag_ = true;
+  if (!initializeOptions(true) || !initializeSimulator(true)) LOG_ERROR("Failed: {}, return", "");
+}
+
+void CreateBondsBasedProjectPanel::onCancelRequested() {
+  emit exitRequested();
+  reject();
+}
+
+void CreateBondsBasedProjectPanel::closeEvent(QCloseEvent* event) {
+  if (initializing_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void CreateBondsBasedProjectPanel::reject() {
+  if (initializing_) return;
+  QDialog::reject();
+}
+
+}  // namespace gui::internal

@@ -33,7 +33,7 @@
 #include "gui/widgets/mainwindow.h"
 #include "gui/widgets/progress_bar.h"
 #include "gui/widgets/progress_table.h"
-#include "gui/widgets/species_project_input_dialog.h"
+#include "gui/widgets/create_species_based_project.h"
 #include "gui/widgets/stacked_area_widget.h"
 #include "gui/widgets/start_project_widget.h"
 #include "gui/widgets/startup_splash_widget.h"
@@ -163,8 +163,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(texts(ui->menuFile->actions()), (QStringList{"&New", "&Open", "Close", "-", "Export", "-", "&Exit"}));
     QCOMPARE(texts(window.menuBar()->actions()), (QStringList{"&File", "Settings", "&Tools", "&Window", "&Help"}));
     QVERIFY(ui->actionUpdate->isEnabled());
-    // The periodic table panel is not in this build yet.
-    QVERIFY(!ui->actionElementsPeriodicTable->isEnabled());
+    QVERIFY(ui->actionElementsPeriodicTable->isEnabled());
     QCOMPARE(ui->actionOpen->menu(), window.recentMenu());
     QVERIFY(QIcon(":/images/new.png").availableSizes().contains(QSize(200, 200)));
     window.resetProjectCache();
@@ -313,14 +312,14 @@ class MainWindowTest : public QObject {
       shell_test::screenshot(panel, "type_chooser");
       panel->findChild<QPushButton*>("okPushButton")->click();
     });
-    whenModal<SpeciesProjectInputDialog>([&](SpeciesProjectInputDialog* panel) {
+    whenModal<CreateSpeciesBasedProjectPanel>([&](CreateSpeciesBasedProjectPanel* panel) {
       QCOMPARE(window.windowTitle(), "Nivarel-Lesk - " + project);
       QVERIFY(statusEndsWith(window, "starting"));
-      panel->speciesPathEdit()->setText(shell_test::kExample);
-      panel->atomsEdit()->setText("C H O");
+      panel->findChild<QLineEdit*>("speciesFilePathLineEdit")->setText(shell_test::kExample);
+      panel->findChild<QLineEdit*>("atomicSymbolLineEdit")->setText("C H O");
       shell_test::screenshot(panel, "species_inputs");
       // Runs right after the window has started the processing thread.
-      connect(panel, &SpeciesProjectInputDialog::finished, this, [&] {
+      connect(panel, &CreateSpeciesBasedProjectPanel::finished, this, [&] {
         QVERIFY(window.stageRunning());
         Ui::MainWindow* ui = window.form();
         QVERIFY(!ui->actionNew->isEnabled() && !ui->actionOpen->isEnabled() && !ui->actionClose->isEnabled());
@@ -341,7 +340,7 @@ class MainWindowTest : public QObject {
         checkedMidRun = true;
       });
       blockPool(3000);  // the initialisation needs no pool; the run then waits for it
-      panel->okButton()->click();
+      panel->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
     BoxAnswerer::instance().expect(QMessageBox::Ok);  // "Congratulation"
     window.showStartProjectTypePanel();

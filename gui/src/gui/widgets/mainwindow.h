@@ -24,6 +24,7 @@ class MainWindow;
 namespace gui::internal {
 
 class UpdateCheck;
+class ElementsPeriodicTablePanel;
 
 class CentralFrame;
 class StackedWidget;
@@ -128,6 +129,8 @@ class MainWindow : public QMainWindow {
   QPointer<TaskOpenThread> openThread;
   // Help > Update, made on first use.
   UpdateCheck* updateCheck = nullptr;
+  // Tools > Elements Periodic Table, made on first use.
+  ElementsPeriodicTablePanel* periodicTable = nullptr;
   bool firstStart = true;
   bool startPanelPending = false;
 };

@@ -18,7 +18,8 @@
 #include "gui/widgets/information_widget.h"
 #include "gui/widgets/mainwindow.h"
 #include "gui/widgets/progress_table.h"
-#include "gui/widgets/species_project_input_dialog.h"
+#include "gui/widgets/create_bonds_based_project.h"
+#include "gui/widgets/create_species_based_project.h"
 #include "gui/widgets/stacked_area_widget.h"
 #include "gui/widgets/start_project_widget.h"
 #include "tellog/tellog.h"
@@ -78,15 +79,24 @@ void MainWindow::showCreateNewProjectPanel(const AnalyzerProjectType_t type, con
     LOG_ERROR("Failed: {}, return", "Pre start failed");
     return;
   }
+  if (type == analyzer::ProjectType::BondsReaxc) {
+    // The whole bonds dialog: the engine refuses such a project when it is initialised, and says so.
+    auto* panel = new CreateBondsBasedProjectPanel(this, path);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    Translations::instance().installOn(panel);
+    check(connect(panel, &CreateBondsBasedProjectPanel::exitRequested, this, &MainWindow::onExitRequested));
+    panel->exec();
+    return;
+  }
   if (type != analyzer::ProjectType::SpeciesReaxc) return;
-  auto* panel = new SpeciesProjectInputDialog(this, path);
+  auto* panel = new CreateSpeciesBasedProjectPanel(this, path);
   panel->setAttribute(Qt::WA_DeleteOnClose);
   Translations::instance().installOn(panel);
-  check(connect(panel, &SpeciesProjectInputDialog::projectPathChanged, this, [this](const QString& text) {
+  check(connect(panel, &CreateSpeciesBasedProjectPanel::projectPathChanged, this, [this](const QString& text) {
     setWindowTitle(text.isEmpty() ? QMAIN_WINDOW_TITLE : QMAIN_WINDOW_TITLE + QStringLiteral(" - ") + text);
   }));
-  check(connect(panel, &SpeciesProjectInputDialog::finished, this, &MainWindow::onStartProcessRequested));
-  check(connect(panel, &SpeciesProjectInputDialog::exitRequested, this, &MainWindow::onExitRequested));
+  check(connect(panel, &CreateSpeciesBasedProjectPanel::finished, this, &MainWindow::onStartProcessRequested));
+  check(connect(panel, &CreateSpeciesBasedProjectPanel::exitRequested, this, &MainWindow::onExitRequested));
   panel->exec();
 }
 

@@ -19,6 +19,7 @@
 #include "gui/tools/generate_data_file_widget.h"
 #include "gui/widgets/file_tree_widget.h"
 #include "gui/widgets/mainwindow.h"
+#include "gui/widgets/periodic_elements_table_widget.h"
 #include "gui/widgets/stacked_area_widget.h"
 #include "gui/widgets/start_project_widget.h"
 #include "tellog/tellog.h"
@@ -81,8 +82,7 @@ void MainWindow::setupMainWindowSlots() {
   check(connect(ui->actionGenerateDataFile, &QAction::triggered, this, &MainWindow::showGenerateDataFilePanel));
   check(connect(ui->actionElementsPeriodicTable, &QAction::triggered, this,
                 &MainWindow::showElementsPeriodicTablePanel));
-  // The periodic table panel is not part of this build yet.
-  ui->actionElementsPeriodicTable->setEnabled(false);
+  ui->actionElementsPeriodicTable->setEnabled(true);
 
   check(connect(ui->actionOpenAfterExport, &QAction::triggered, this,
                 [](bool checked) { NivarelSettings::instance().enableOpenExploreAfterExport(checked); }));
@@ -141,7 +141,11 @@ void MainWindow::changeLanguage(Language language) {
 }
 
 void MainWindow::showElementsPeriodicTablePanel() {
-  LOG_WARN("The periodic table panel is not part of this build");
+  // One browsing table for the window's lifetime, brought back to the front when asked again.
+  if (!periodicTable) periodicTable = new ElementsPeriodicTablePanel(this, false);
+  periodicTable->showNormal();
+  periodicTable->raise();
+  periodicTable->activateWindow();
 }
 
 namespace {

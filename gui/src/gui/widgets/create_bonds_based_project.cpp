@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "gui/file_stream.h"
 #include "gui/location.h"
 #include "gui/task_threads.h"
+#include "gui/widgets/project_panel_inputs.h"
 #include "gui/widgets/create_species_based_project.h"
 #include "gui/widgets/periodic_elements_table_widget.h"
 #include "gui/widgets/setup_atoms_details.h"
@@ -33,27 +33,6 @@ constexpr int kImageFlagBit = 8;
 constexpr int kAtomsBit = 16;
 constexpr int kReady = 31;
 const char kRedBorder[] = "QLineEdit { border: 1px solid red; }";
-
-QStringList atomParts(const QString& text) {
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  return text.split(blanks, Qt::SkipEmptyParts);
-}
-
-std::optional<std::uint32_t> parseUnsigned(const QString& text) {
-  if (text.isEmpty()) return 0u;
-  bool ok = false;
-  const qulonglong value = text.toULongLong(&ok, 10);
-  if (!ok || value > UINT32_MAX) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
-}
-
-std::optional<float> parseTemperature(const QString& text) {
-  if (text.isEmpty()) return 0.0f;
-  bool ok = false;
-  const float value = text.toFloat(&ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
 
 bool emptyOrFile(const QString& text) { return text.isEmpty() || QFileInfo(text).isFile(); }
 
@@ -395,14 +374,7 @@ void CreateBondsBasedProjectPanel::onOptionsInitializationFinished() {
   }
   AnalyzerMutableUserAtoms().swap(detected);
   const analyzer::Timesteps& timesteps = AnalyzerTimesteps();
-  if (!timesteps.empty()) {
-    ui_->startTimestepSpinBox->setTimesteps(&timesteps);
-    ui_->startTimestepSpinBox->setValue(timesteps.front());
-    ui_->endTimestepSpinBox->setTimesteps(&timesteps);
-    ui_->endTimestepSpinBox->setValue(timesteps.back());
-    const int count = static_cast<int>(std::min<std::size_t>(timesteps.size(), INT32_MAX));
-    ui_->intervalTimestepSpinBox->setRange(count > 1 ? 1 : 0, count > 1 ? count - 1 : 0);
-  }
+  bindTimestepBoxes(ui_->startTimestepSpinBox, ui_->endTimestepSpinBox, ui_->intervalTimestepSpinBox, timesteps);
   LOG_INFO("project initialize finished:\n{}\n{}", AnalyzerSimulator().str(), AnalyzerOptions().str());
   if (!startFlag_) return;
   if (timesteps.empty()) {

@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include "gui/file_stream.h"
 #include "gui/location.h"
 #include "gui/task_threads.h"
+#include "gui/widgets/project_panel_inputs.h"
 #include "gui/widgets/periodic_elements_table_widget.h"
 #include "nuclid/atoms.h"
 #include "tellog/tellog.h"
@@ -30,29 +30,6 @@ constexpr int kSpeciesFileBit = 2;
 constexpr int kAtomsBit = 4;
 constexpr int kReady = kProjectPathBit | kSpeciesFileBit | kAtomsBit;
 const char kRedBorder[] = "QLineEdit { border: 1px solid red; }";
-
-QStringList atomParts(const QString& text) {
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  return text.split(blanks, Qt::SkipEmptyParts);
-}
-
-// An unsigned 32-bit number in base 10; empty text is 0.
-std::optional<std::uint32_t> parseUnsigned(const QString& text) {
-  if (text.isEmpty()) return 0u;
-  bool ok = false;
-  const qulonglong value = text.toULongLong(&ok, 10);
-  if (!ok || value > UINT32_MAX) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
-}
-
-// A finite 32-bit float; empty text is 0.
-std::optional<float> parseTemperature(const QString& text) {
-  if (text.isEmpty()) return 0.0f;
-  bool ok = false;
-  const float value = text.toFloat(&ok);
-  if (!ok || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
 
 // A mass the engine can use: finite and above 0.
 std::optional<float> parseMass(const QString& text) {
@@ -392,18 +369,7 @@ void CreateSpeciesBasedProjectPanel::onOptionsInitializationFinished() {
   for (const auto& [type, atom] : detected) ui_->atomsMassComboBox->addItem(QString::fromStdString(atom->symbol));
 
   const analyzer::Timesteps& timesteps = AnalyzerTimesteps();
-  if (!timesteps.empty()) {
-    ui_->startTimestepSpinBox->setTimesteps(&timesteps);
-    ui_->startTimestepSpinBox->setValue(timesteps.front());
-    ui_->endTimestepSpinBox->setTimesteps(&timesteps);
-    ui_->endTimestepSpinBox->setValue(timesteps.back());
-    const int count = static_cast<int>(std::min<std::size_t>(timesteps.size(), INT32_MAX));
-    if (count > 1) {
-      ui_->intervalTimestepSpinBox->setRange(1, count - 1);
-    } else {
-      ui_->intervalTimestepSpinBox->setRange(0, 0);
-    }
-  }
+  bindTimestepBoxes(ui_->startTimestepSpinBox, ui_->endTimestepSpinBox, ui_->intervalTimestepSpinBox, timesteps);
   LOG_INFO("project initialize finished:\n{}\n{}", AnalyzerSimulator().str(), AnalyzerOptions().str());
 
   if (!startFlag_) return;

@@ -115,12 +115,6 @@ std::size_t TimestepResult<TimestepMolResultTraits>::moleculeCount() const {
   return total;
 }
 
-std::string TimestepMolResultTraits::keyFor(const std::shared_ptr<Mol>& mol) {
-  return std::string(mol->formula());
-}
-
-void TimestepMolResultTraits::afterAppend(Result&, const std::shared_ptr<Mol>&) {}
-
 std::string TimestepMolResultTraits::describe(const Result& result) {
   const Timesteps& timesteps = Singleton<Simulator>::instance()->timesteps;
   const std::uint32_t value =

@@ -29,8 +29,6 @@ struct ANALYZER_EXPORT TimestepMolResultTraits {
   using Item = Mol;
   using Result = TimestepResult<TimestepMolResultTraits>;
 
-  static std::string keyFor(const std::shared_ptr<Mol>& mol);
-  static void afterAppend(Result& result, const std::shared_ptr<Mol>& mol);
   // "timestep: {value}; mols_number: {distinct formulas}"
   static std::string describe(const Result& result);
 };

@@ -293,12 +293,17 @@ class PlotWidgetTest : public QObject {
     QDesktopServices::unsetUrlHandler("file");
   }
 
-  void aDoubleAxesPlotIsPreviewedOnTheLeftAxis() {
+  // DTG lies far below TG's range: on the left axis it would be missing from the picture.
+  void aDoubleAxesPlotKeepsItsRightAxisInThePreview() {
     DoubleAxesPlotWidget plot(nullptr, "T", "TG", "DTG");
     plot.plot(range(0, 10, 3), {1, 0.5, 0.2}, {0, -0.05, -0.03});
     PlotImageOptionsDialog dialog(&plot, PlotImageOptionsDialog::Mode::Export, "x.png");
     QCOMPARE(dialog.preview()->graphCount(), 2);
-    QCOMPARE(dialog.preview()->graph(1)->valueAxis(), dialog.preview()->yAxis);
+    QCOMPARE(dialog.preview()->graph(0)->valueAxis(), dialog.preview()->yAxis);
+    QCOMPARE(dialog.preview()->graph(1)->valueAxis(), dialog.preview()->yAxis2);
+    QVERIFY(dialog.preview()->yAxis2->visible());
+    QCOMPARE(dialog.preview()->yAxis2->label(), QString("DTG"));
+    QCOMPARE(dialog.preview()->yAxis2->range(), plot.yAxis2->range());
     QCOMPARE(dialog.preview()->graph(1)->data().data(), plot.graph(1)->data().data());
     QCOMPARE(dialog.windowTitle(), QString("Export Image Options"));
     QCOMPARE(dialog.form()->filePathLineEdit->text(), QString("x.png"));

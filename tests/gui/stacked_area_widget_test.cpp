@@ -12,6 +12,7 @@
 #include "views_support.h"
 
 using namespace gui::internal;
+using views_test::compareWithTable;
 using views_test::ModalDriver;
 
 namespace {
@@ -36,28 +37,6 @@ QList<QStringList> exportPage(StackedWidget& area, ResultItemType item, const QS
   if (boxes.size() != 1 || boxes[0].title != "Congratulation") return {};
   if (QFileInfo(start).fileName() != resultItemExportName(item) + ".csv") return {};
   return views_test::readCsv(path);
-}
-
-// The file equals the engine's table: index, headers and every cell (a short row's missing cells read 0).
-template <typename Table, typename Format>
-void compareWithTable(const QList<QStringList>& csv, const std::shared_ptr<Table>& table, Format format) {
-  QVERIFY(table);
-  QCOMPARE(csv.size(), static_cast<qsizetype>(table->index.values.size() + 1));
-  QStringList headers{"Timesteps"};
-  for (const auto& header : table->headers.values) headers << QString::fromStdString(header);
-  QCOMPARE(csv[0], headers);
-  for (std::size_t r = 0; r < table->index.values.size(); ++r) {
-    const QStringList& line = csv[static_cast<qsizetype>(r + 1)];
-    QCOMPARE(line.size(), headers.size());
-    QCOMPARE(line[0], QString::number(table->index.values[r]));
-    const auto& row = table->rows[r];
-    for (std::size_t c = 0; c < table->headers.values.size(); ++c) {
-      const QString expected = c < row.size() ? format(row[c]) : format({});
-      if (line[static_cast<qsizetype>(c + 1)] != expected) {
-        QFAIL(qPrintable(QString("row %1 column %2: %3 != %4").arg(r).arg(c).arg(line[c + 1], expected)));
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "analyzer/exports.h"
 #include "gui/file_stream.h"
@@ -35,12 +36,15 @@ class ModalDriver {
     static ModalDriver driver;
     return driver;
   }
-  void then(Step step) { steps_.push_back(std::move(step)); }
+  void then(Step step) { steps_.push_back({nullptr, std::move(step)}); }
+  // A step for the next dialog of type T; other modal widgets before it (a start-up card) are let be.
+  template <typename T>
+  void thenOn(std::function<void(T*)> step) {
+    steps_.push_back({&T::staticMetaObject, [step](QWidget* widget) { step(static_cast<T*>(widget)); }});
+  }
   // The next file dialog gets `path` (empty: it is cancelled); `seen` receives its title and start.
   void answerFileDialog(const QString& path, QString* title = nullptr, QString* start = nullptr) {
-    then([=](QWidget* widget) {
-      auto* dialog = qobject_cast<QFileDialog*>(widget);
-      QVERIFY2(dialog != nullptr, "a file dialog was expected");
+    thenOn<QFileDialog>([=](QFileDialog* dialog) {
       if (title) *title = dialog->windowTitle();
       if (start && !dialog->selectedFiles().isEmpty()) *start = dialog->selectedFiles().front();
       if (path.isEmpty()) {
@@ -58,9 +62,7 @@ class ModalDriver {
   }
   // The next popup menu: the entry texts go to `entries`; the entry named `choose` is triggered (none: closed).
   void answerMenu(QStringList* entries, const QString& choose) {
-    then([=](QWidget* widget) {
-      auto* menu = qobject_cast<QMenu*>(widget);
-      QVERIFY2(menu != nullptr, "a menu was expected");
+    thenOn<QMenu>([=](QMenu* menu) {
       QAction* chosen = nullptr;
       for (QAction* action : menu->actions()) {
         if (entries) entries->append(action->isSeparator() ? QStringLiteral("|") : action->text());
@@ -74,8 +76,12 @@ class ModalDriver {
       }
     });
   }
-  bool idle() const { return steps_.empty(); }
-  void reset() { steps_.clear(); }
+  // No step waits for its dialog and none is running.
+  bool idle() const { return steps_.empty() && running_ == 0; }
+  void reset() {
+    steps_.clear();
+    running_ = 0;
+  }
 
  private:
   ModalDriver() {
@@ -88,13 +94,24 @@ class ModalDriver {
     if (widget == nullptr) widget = QApplication::activeModalWidget();
     if (widget == nullptr || !widget->isVisible() || widget->inherits("QMessageBox")) return;
     if (widget->property("viewsAnswered").toBool() || steps_.empty()) return;
+    if (steps_.front().type && !steps_.front().type->cast(widget)) return;
     widget->setProperty("viewsAnswered", true);
-    Step step = std::move(steps_.front());
+    Step step = std::move(steps_.front().run);
     steps_.pop_front();
-    step(widget);
+    // Run outside this timer's slot: a dialog the step opens must find the driver polling again.
+    ++running_;
+    QTimer::singleShot(0, widget, [this, step = std::move(step), widget] {
+      step(widget);
+      --running_;
+    });
   }
 
-  std::deque<Step> steps_;
+  struct Entry {
+    const QMetaObject* type;  // null: any dialog or menu
+    Step run;
+  };
+  std::deque<Entry> steps_;
+  int running_ = 0;
 };
 
 // The rows of a CSV file, without its byte-order mark; `bom` tells whether it had one.
@@ -110,6 +127,28 @@ inline QList<QStringList> readCsv(const QString& path, bool* bom = nullptr) {
     rows.append(gui::internal::FileStream::parseDelimitedLine(line, QStringLiteral(",")));
   }
   return rows;
+}
+
+// The file equals the engine's table: index, headers and every cell (a short row's missing cells read 0).
+template <typename Table, typename Format>
+void compareWithTable(const QList<QStringList>& csv, const std::shared_ptr<Table>& table, Format format) {
+  QVERIFY(table);
+  QCOMPARE(csv.size(), static_cast<qsizetype>(table->index.values.size() + 1));
+  QStringList headers{"Timesteps"};
+  for (const auto& header : table->headers.values) headers << QString::fromStdString(header);
+  QCOMPARE(csv[0], headers);
+  for (std::size_t r = 0; r < table->index.values.size(); ++r) {
+    const QStringList& line = csv[static_cast<qsizetype>(r + 1)];
+    QCOMPARE(line.size(), headers.size());
+    QCOMPARE(line[0], QString::number(table->index.values[r]));
+    const auto& row = table->rows[r];
+    for (std::size_t c = 0; c < table->headers.values.size(); ++c) {
+      const QString expected = c < row.size() ? format(row[c]) : format({});
+      if (line[static_cast<qsizetype>(c + 1)] != expected) {
+        QFAIL(qPrintable(QString("row %1 column %2: %3 != %4").arg(r).arg(c).arg(line[c + 1], expected)));
+      }
+    }
+  }
 }
 
 inline bool runToCompletion(QThread& thread) {

@@ -1,8 +1,9 @@
 #pragma once
-// Small helpers the windows share: elapsed-time text, sizing and centring on
+// Small helpers the windows share: the window icon, elapsed-time text, sizing and centring on
 // the primary screen, opening web pages, splitter layouts. GUI thread only.
 
 #include <QDateTime>
+#include <QIcon>
 #include <QList>
 #include <QSize>
 #include <QSizePolicy>
@@ -15,6 +16,8 @@ class QWidget;
 
 namespace gui::internal {
 
+// The logo at the sizes window systems take for a window icon (X11 refuses the full-size picture).
+GUI_EXPORT QIcon applicationWindowIcon();
 // "0 days 1 hours 2 minutes 5 seconds".
 GUI_EXPORT QString calcElapsedDatetime(const QDateTime& start, const QDateTime& end);
 // The primary screen's size scaled by the ratios; an empty size without a screen.

@@ -19,6 +19,14 @@
 namespace gui::internal {
 namespace {
 
+// Whether a line of the plot is drawn against its right value axis.
+bool drawsOnRightAxis(const QCustomPlot* plot) {
+  for (int i = 0; i < plot->graphCount(); ++i) {
+    if (plot->graph(i)->valueAxis() == plot->yAxis2) return true;
+  }
+  return false;
+}
+
 const char* const kImageFilter = "PNG Files (*.png);;JPG Files (*.jpg);;BMP Files (*.bmp);;PDF Files (*.pdf)";
 
 int styleToComboIndex(Qt::PenStyle style) {
@@ -88,9 +96,13 @@ void PlotImageOptionsDialog::setupPreviewWidget() {
 
 void PlotImageOptionsDialog::copyPlotToPreview() {
   if (plot == nullptr || previewPlot == nullptr) return;
+  // A line of the right axis (DTG beside TG) stays on the right axis: on the left one it would fall
+  // outside the range copied from the left axis and be missing from the picture.
+  const bool rightAxis = drawsOnRightAxis(plot);
   for (int i = 0; i < plot->graphCount(); ++i) {
     QCPGraph* source = plot->graph(i);
-    QCPGraph* target = previewPlot->getGraph(i, previewPlot->xAxis, previewPlot->yAxis);
+    QCPAxis* valueAxis = rightAxis && source->valueAxis() == plot->yAxis2 ? previewPlot->yAxis2 : previewPlot->yAxis;
+    QCPGraph* target = previewPlot->getGraph(i, previewPlot->xAxis, valueAxis);
     target->setData(source->data());
     target->setPen(source->pen());
     target->setName(source->name());
@@ -100,6 +112,11 @@ void PlotImageOptionsDialog::copyPlotToPreview() {
   previewPlot->yAxis->setLabel(plot->yAxis->label());
   previewPlot->xAxis->setRange(plot->xAxis->range());
   previewPlot->yAxis->setRange(plot->yAxis->range());
+  if (rightAxis) {
+    previewPlot->yAxis2->setVisible(true);
+    previewPlot->yAxis2->setLabel(plot->yAxis2->label());
+    previewPlot->yAxis2->setRange(plot->yAxis2->range());
+  }
   if (!plot->getAxisItems().isEmpty()) {
     previewPlot->axisItems[0].keyRange = plot->getAxisItems()[0].keyRange;
     previewPlot->axisItems[0].valueRange = plot->getAxisItems()[0].valueRange;
@@ -107,7 +124,8 @@ void PlotImageOptionsDialog::copyPlotToPreview() {
   previewPlot->setBackground(plot->background());
   previewPlot->setAntialiasedElements(plot->antialiasedElements());
   previewPlot->setInteractions(plot->interactions());
-  const QPair<QCPAxis*, QCPAxis*> pairs[] = {{plot->xAxis, previewPlot->xAxis}, {plot->yAxis, previewPlot->yAxis}};
+  const QPair<QCPAxis*, QCPAxis*> pairs[] = {
+      {plot->xAxis, previewPlot->xAxis}, {plot->yAxis, previewPlot->yAxis}, {plot->yAxis2, previewPlot->yAxis2}};
   for (const auto& [from, to] : pairs) {
     to->setBasePen(from->basePen());
     to->setTickPen(from->tickPen());
@@ -437,7 +455,9 @@ void PlotImageOptionsDialog::applyTextSettings(PlotWidget* target) {
   labelFont.setPointSize(ui->axisLabelFontSizeSpinBox->value());
   QFont tickFont = font;
   tickFont.setPointSize(ui->tickLabelFontSizeSpinBox->value());
-  for (QCPAxis* axis : {target->xAxis, target->yAxis}) {
+  QList<QCPAxis*> axes{target->xAxis, target->yAxis};
+  if (drawsOnRightAxis(target)) axes << target->yAxis2;
+  for (QCPAxis* axis : axes) {
     axis->setLabelFont(labelFont);
     axis->setLabelColor(textColor);
     axis->setTickLabelFont(tickFont);

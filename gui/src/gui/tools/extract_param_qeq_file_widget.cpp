@@ -11,6 +11,7 @@
 #include "gui/location.h"
 #include "gui/task_threads.h"
 #include "gui/tools/tool_file_writer.h"
+#include "gui/window_utils.h"
 #include "tellog/tellog.h"
 #include "ui_extract_param_qeq_file_widget.h"
 
@@ -40,7 +41,7 @@ ExtractParamQeqFilePanel::~ExtractParamQeqFilePanel() {
 void ExtractParamQeqFilePanel::setupUi() {
   ui_->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowIcon(QIcon(QStringLiteral(":/images/nivarel.png")));
+  setWindowIcon(applicationWindowIcon());
   ui_->paramQeqTextEdit->setReadOnly(true);
   QFont font = ui_->paramQeqTextEdit->font();
   font.setFamily(QStringLiteral("Consolas"));

@@ -150,7 +150,7 @@ ConfirmDataContextWidget::ConfirmDataContextWidget(analyzer::GenerateDataContent
       table_(new AtomsTableWidget(nullptr)),
       ui_(new Ui::ConfirmDataContextWidget) {
   ui_->setupUi(this);
-  setWindowIcon(QIcon(QStringLiteral(":/images/nivarel.png")));
+  setWindowIcon(applicationWindowIcon());
   table_->horizontalHeader()->setStretchLastSection(true);
   ui_->tableLayout->addWidget(table_);
   setupSlots();
@@ -384,7 +384,7 @@ GenerateDataFilePanel::~GenerateDataFilePanel() {
 void GenerateDataFilePanel::setupUi() {
   ui_->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowIcon(QIcon(QStringLiteral(":/images/nivarel.png")));
+  setWindowIcon(applicationWindowIcon());
   setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setMonospace(ui_->struct2dataPlainTextEdit);

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QObject>
 #include <QScreen>
 #include <QSplitter>
@@ -61,6 +62,15 @@ QBoxLayout* splitterBoxLayout(Qt::Orientation orientation, const QList<QWidget*>
 }
 
 }  // namespace
+
+QIcon applicationWindowIcon() {
+  const QPixmap logo(QStringLiteral(":/images/nivarel.png"));
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addPixmap(logo.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  }
+  return icon;
+}
 
 QString calcElapsedDatetime(const QDateTime& start, const QDateTime& end) {
   const qint64 s = start.secsTo(end);

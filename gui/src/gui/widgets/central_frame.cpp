@@ -1,5 +1,6 @@
 #include "gui/widgets/central_frame.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -53,6 +54,9 @@ void CentralFrame::setupUi() {
   resultLayout = frameLayout(resultFrame);
   progressLayout = frameLayout(progressFrame);
   progressFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // The progress table is as high as its rows: the frame follows it, and the results take the rest.
+  progressLayout->setSizeConstraint(QLayout::SetMaximumSize);
+  progressFrame->installEventFilter(this);
   rightSplitter->setStretchFactor(0, 1);
   rightSplitter->setStretchFactor(1, 0);
   hoverHandles(rightSplitter);
@@ -66,6 +70,26 @@ void CentralFrame::setupUi() {
 
   mainLayout->addWidget(mainSplitter);
   setLayout(mainLayout);
+}
+
+bool CentralFrame::eventFilter(QObject* watched, QEvent* event) {
+  // A new row set changes the table's height; fit once the frame's layout has taken it.
+  if (watched == progressFrame && event->type() == QEvent::LayoutRequest) {
+    QMetaObject::invokeMethod(this, &CentralFrame::fitProgressFrame, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CentralFrame::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  fitProgressFrame();
+}
+
+void CentralFrame::fitProgressFrame() {
+  const int progress = progressFrame->minimumSizeHint().height();
+  const int total = rightSplitter->height() - rightSplitter->handleWidth();
+  if (progress <= 0 || total <= progress) return;
+  rightSplitter->setSizes({total - progress, progress});
 }
 
 }  // namespace gui::internal

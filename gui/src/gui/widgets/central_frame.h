@@ -32,6 +32,14 @@ class CentralFrame : public QWidget {
   QVBoxLayout* resultLayout = nullptr;
   QVBoxLayout* progressLayout = nullptr;
   QSplitter* mainSplitter = nullptr;
+
+ protected:
+  // The progress frame is exactly as high as the progress table's rows; the results take the rest.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void fitProgressFrame();
 };
 
 }  // namespace gui::internal

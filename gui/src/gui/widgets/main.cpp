@@ -38,16 +38,6 @@ bool openGLAvailable() {
   return context.create();
 }
 
-// The logo at the sizes window systems use: the full-size picture exceeds what X11 accepts for an icon.
-QIcon applicationIcon() {
-  const QPixmap logo(QStringLiteral(":/images/nivarel.png"));
-  QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-    icon.addPixmap(logo.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  }
-  return icon;
-}
-
 int failStart(const char* titleTemplate, const QString& text) {
   const QString title = QCoreApplication::translate("QObject", titleTemplate).arg(QAPP_NAME);
   LOG_ERROR("{}: {}", title, text);
@@ -114,7 +104,7 @@ namespace gui {
 int NivarelMain(int argc, char** argv) {
   using namespace gui::internal;
   auto app = std::make_unique<QApplication>(argc, argv);
-  QApplication::setWindowIcon(applicationIcon());
+  QApplication::setWindowIcon(applicationWindowIcon());
   QApplication::setApplicationName(QAPP_NAME);
   QApplication::setApplicationVersion(QLatin1String(kVersion));
 

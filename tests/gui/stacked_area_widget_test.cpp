@@ -110,11 +110,13 @@ class StackedAreaWidgetTest : public QObject {
     QCOMPARE(process.status().to_string(), std::string("[0]"));
     QCoreApplication::processEvents();
 
-    // One live point per progress record.
+    // One live point per progress record; at the end the plot shows the molecules number table.
     auto* numberPlot = qobject_cast<PlotWidget*>(area.pageOf(ResultItemType::MoleculesNumberPlot));
     QVERIFY(numberPlot);
     QCOMPARE(updates, 1001);
-    QCOMPARE(numberPlot->graph(0)->dataCount(), updates);
+    const auto& counts = AnalyzerTableResults().molecules.numberTable;
+    QCOMPARE(numberPlot->graph(0)->dataCount(), static_cast<int>(counts->rows.size()));
+    QCOMPARE(numberPlot->graph(0)->data()->at(500)->value, static_cast<double>(counts->rows[500][1]));
 
     // The five pages, in stack order, with their titles.
     const QList<ResultItemType> order{ResultItemType::MoleculesNumberPlot, ResultItemType::MoleculesTable,

@@ -283,7 +283,10 @@ class ApplicationTest : public QObject {
     }
     auto* live = qobject_cast<PlotWidget*>(window_->results()->pageOf(ResultItemType::MoleculesNumberPlot));
     QVERIFY(live);
+    // The live curve gave way to the molecules number table the engine holds.
+    const auto& counts = *AnalyzerTableResults().molecules.numberTable;
     QCOMPARE(live->graph(0)->dataCount(), 40);
+    QCOMPARE(live->graph(0)->data()->at(39)->value, static_cast<double>(counts.rows[39][1]));
     // Solid from six carbons: TG starts at 1 and falls as the glucose units break up.
     const auto& mass = *AnalyzerTableResults().mass.table;
     QCOMPARE(mass.headers.values, (std::vector<std::string>{"Gas", "Liquid", "Solid", "TG", "DTG"}));
@@ -336,8 +339,10 @@ class ApplicationTest : public QObject {
     auto* molecules = qobject_cast<DetailedTableWidget*>(window_->results()->currentWidget());
     QVERIFY(molecules);
     const auto& table = AnalyzerTableResults().molecules.table;
-    const int column = static_cast<int>(table->headers.values.size()) / 2;
-    const QString formula = QString::fromStdString(table->headers.values[static_cast<std::size_t>(column)]);
+    const QString formula = QStringLiteral("H2O");
+    const auto found = std::find(table->headers.values.begin(), table->headers.values.end(), formula.toStdString());
+    QVERIFY(found != table->headers.values.end());
+    const int column = static_cast<int>(found - table->headers.values.begin());
     TableView* view = molecules->getTableView();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
     QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);

@@ -151,7 +151,9 @@ void StackedWidget::updateMoleculesData() {
     }
     moleculesNumberStatisticsTableWidget->getSearchLineEdit()->setCompleterValues(names);
   }
-  if (processingPlotWidget != nullptr || !numberTable) return;
+  // The live curve of a run counts distinct formulas; once the run has ended the plot shows what the
+  // molecules number table holds, as it does when the project is opened again.
+  if (!numberTable) return;
   // Each row with both columns gives one point, so x and y stay paired.
   QList<double> xs;
   QList<double> ys;

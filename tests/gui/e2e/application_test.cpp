@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -111,6 +112,24 @@ void choose(QMainWindow* window, QMenu* menu, const QList<QAction*>& path) {
       QTRY_VERIFY(current->isVisible());
     }
   }
+}
+
+// Edits a table cell as a user does: a double click opens its editor, the text is typed, Return commits it.
+void editCell(QTableWidget* table, int row, int column, const QString& text) {
+  QTableWidgetItem* item = table->item(row, column);
+  QVERIFY(item != nullptr);
+  const QPoint at = table->visualItemRect(item).center();
+  QTest::mousePress(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
+  QLineEdit* editor = nullptr;
+  QTRY_VERIFY((editor = table->viewport()->findChild<QLineEdit*>()) != nullptr && editor->isVisible());
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTRY_VERIFY(table->viewport()->findChild<QLineEdit*>() == nullptr ||
+              !table->viewport()->findChild<QLineEdit*>()->isVisible());
 }
 
 QAction* entryNamed(QMenu* menu, const QString& text) {
@@ -505,6 +524,13 @@ class ApplicationTest : public QObject {
     QTest::keyClicks(forceField, "hbn");
     QCOMPARE(forceField->currentText(), QStringLiteral("hbn_cvff"));
     ModalDriver::instance().thenOn<ConfirmDataContextWidget>([](ConfirmDataContextWidget* confirm) {
+      // The element symbols of boron and nitrogen, typed into their cells; the dummies keep none.
+      QTableWidget* types = confirm->table();
+      QCOMPARE(types->rowCount(), 4);
+      for (const auto& [row, symbol] : {std::pair{0, "B"}, std::pair{1, "N"}}) {
+        editCell(types, row, 1, symbol);
+        QCOMPARE(types->item(row, 1)->text(), QString(symbol));
+      }
       shot(confirm, "data_file_atom_types");
       child<QDialogButtonBox>(confirm, "buttonBox")->button(QDialogButtonBox::Ok)->click();
     });
@@ -512,7 +538,8 @@ class ApplicationTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!data->isGenerating() && ModalDriver::instance().idle(), 120000);
     QTRY_VERIFY(QFileInfo(output).size() > 0);
     const QString written = QString::fromUtf8(gui_test::readFile(output));
-    QVERIFY2(written.contains(" atoms\n") && written.contains("4 atom types\n") && written.contains("\nAtoms"),
+    QVERIFY2(written.contains(" atoms\n") && written.contains("4 atom types\n") && written.contains("\nAtoms") &&
+                 written.contains("# B(bbn)\n") && written.contains("# N(nbn)\n"),
              qPrintable(written.left(400)));
     QCOMPARE(child<QPlainTextEdit>(data, "formattedPlainTextEdit")->toPlainText(), written);
     shot(data, "data_file_tool");

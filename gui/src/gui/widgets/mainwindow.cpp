@@ -125,8 +125,11 @@ void MainWindow::resetProjectCache() {
 }
 
 void MainWindow::showProjectBarMessage(const QString& text) {
-  const QString path = QString::fromStdString(AnalyzerFileContainer().projectPath());
-  statusBar()->showMessage(path + QLatin1Char(' ') + text);
+  showProjectBarMessage(QString::fromStdString(AnalyzerFileContainer().projectPath()), text);
+}
+
+void MainWindow::showProjectBarMessage(const QString& projectPath, const QString& text) {
+  statusBar()->showMessage(projectPath + QLatin1Char(' ') + text);
 }
 
 bool MainWindow::stageRunning() const {

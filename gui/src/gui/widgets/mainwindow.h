@@ -45,7 +45,10 @@ class MainWindow : public QMainWindow {
 
   void showWelcomeBackground();
   void resetProjectCache();
+  // "<project> <text>" in the status bar, the project as the engine's file container names it.
   void showProjectBarMessage(const QString& text);
+  // The same with the project given: for a handler that runs while a stage may rewrite the container.
+  void showProjectBarMessage(const QString& projectPath, const QString& text);
 
   // Start-up: splash, fade-over, then the start dialog once per run.
   void onStartRequested();

@@ -82,10 +82,12 @@ void MainWindow::onOpenRequested(const QString& path) {
   openThread = thread;
   setProjectCommandsEnabled(false);
   auto canceled = std::make_shared<bool>(false);
+  // The load clears and sets the engine's project path on its own threads: its handlers show this copy.
+  const QString projectPath = QString::fromStdString(AnalyzerFileContainer().projectPath());
 
-  check(connect(thread, &QThread::started, this, [this, path] {
+  check(connect(thread, &QThread::started, this, [this, path, projectPath] {
     LOG_INFO("Start to load project `{}`", path);
-    showProjectBarMessage(tr("running"));
+    showProjectBarMessage(projectPath, tr("running"));
     progressTable->onProcessStarted();
   }));
   check(connect(thread, &TaskOpenThread::updated, progressTable, &ProgressTableWidget::onProcessUpdated));

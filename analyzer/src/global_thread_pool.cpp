@@ -16,7 +16,11 @@ GlobalThreadPool::~GlobalThreadPool() {
 }
 
 GlobalThreadPool* GlobalThreadPool::instance() {
-  return Singleton<GlobalThreadPool>::instance(static_cast<std::uint64_t>(Singleton<Options>::instance()->cpuCores));
+  // The options size the pool once, when it is made. Later calls, pool tasks among them, read nothing
+  // of the options, which an opening project rewrites while its tables load on the pool.
+  static GlobalThreadPool* const pool =
+      Singleton<GlobalThreadPool>::instance(static_cast<std::uint64_t>(Singleton<Options>::instance()->cpuCores));
+  return pool;
 }
 
 void GlobalThreadPool::addPending(std::future<Status>&& future) {

@@ -224,9 +224,31 @@ const QList<QPair<QString, ResultItemType>> kPages{
 
 }  // namespace
 
+// Measures how long the event loop goes without turning: a blocked window shows here.
+class Heartbeat : public QObject {
+ public:
+  Heartbeat() {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      longest_ = std::max(longest_, clock_.restart());
+    });
+    timer_.start(10);
+  }
+  void restart() {
+    clock_.start();
+    longest_ = 0;
+  }
+  qint64 longestPause() const { return longest_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 longest_ = 0;
+};
+
 class ApplicationTest : public QObject {
   Q_OBJECT
 
+  Heartbeat heartbeat_;
   QPointer<MainWindow> window_;
   QString folder_;
   QString project_;
@@ -234,12 +256,14 @@ class ApplicationTest : public QObject {
 
  private slots:
   void init() {
+    heartbeat_.restart();
     QTest::failOnWarning(QRegularExpression(".*"));  // a warning from Qt here is a defect a user may meet
     BoxAnswerer::instance().reset();
     ModalDriver::instance().reset();
   }
 
   void cleanup() {
+    qInfo("longest pause of the event loop in this step: %lld ms", heartbeat_.longestPause());
     QCOMPARE(BoxAnswerer::instance().takeBoxes().size(), 0u);  // every box was expected and taken
     QVERIFY(ModalDriver::instance().idle());                    // every dialog a step expected came
   }
@@ -504,6 +528,7 @@ class ApplicationTest : public QObject {
   // Tools > Generate Data File on the shared h-BN structure, Tools > Extract ParamQeq File on the shared C/H/O field.
   void theToolPanelsWriteTheirFiles() {
     QVERIFY(window_);
+    if (!QFileInfo::exists(kShared + "/carmdf/h-BN-Dummy.mdf")) QSKIP("the shared samples are not beside the checkout");
     Ui::MainWindow* ui = window_->form();
     tools_test::WaitBoxFilter waitBoxes;
     const QString structures = gui_test::makeFolder("structures");

@@ -114,15 +114,20 @@ void choose(QMainWindow* window, QMenu* menu, const QList<QAction*>& path) {
   }
 }
 
+// What a mouse sends for a double click: QTest's own sends the double-click event alone, without the
+// first press that item views need.
+void mouseDoubleClick(QWidget* viewport, const QPoint& at) {
+  QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+}
+
 // Edits a table cell as a user does: a double click opens its editor, the text is typed, Return commits it.
 void editCell(QTableWidget* table, int row, int column, const QString& text) {
   QTableWidgetItem* item = table->item(row, column);
   QVERIFY(item != nullptr);
-  const QPoint at = table->visualItemRect(item).center();
-  QTest::mousePress(table->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
+  mouseDoubleClick(table->viewport(), table->visualItemRect(item).center());
   QLineEdit* editor = nullptr;
   QTRY_VERIFY((editor = table->viewport()->findChild<QLineEdit*>()) != nullptr && editor->isVisible());
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -150,11 +155,7 @@ void doubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
   QTRY_VERIFY(tree->isVisible() && !tree->visualItemRect(item).isEmpty());
   const QPoint at = tree->visualItemRect(item).center();
   QVERIFY2(tree->itemAt(at) == item, qPrintable(item->text(0)));
-  // What a mouse sends for a double click (QTest's own sends the second press alone).
-  QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+  mouseDoubleClick(tree->viewport(), at);
 }
 
 // Opens a result page from the project tree and checks that it shows.

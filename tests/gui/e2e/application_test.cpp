@@ -284,12 +284,12 @@ class ApplicationTest : public QObject {
       shot(window_, "welcome");
       shot(start, "start_dialog");
       QVERIFY(child<QRadioButton>(start, "createNewProjectRadioButton")->isChecked());  // no recent projects yet
-      child<QDialogButtonBox>(start, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+      QTest::mouseClick(child<QDialogButtonBox>(start, "buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     driver.answerFileDialog(folder_ + "/cellulose");
     driver.thenOn<ChooseCreateProjectTypePanel>([](ChooseCreateProjectTypePanel* chooser) {
       shot(chooser, "project_type");
-      child<QPushButton>(chooser, "okPushButton")->click();
+      QTest::mouseClick(child<QPushButton>(chooser, "okPushButton"), Qt::LeftButton);
     });
     driver.thenOn<CreateSpeciesBasedProjectPanel>([this](CreateSpeciesBasedProjectPanel* panel) {
       QCOMPARE(window_->windowTitle(), "Nivarel-Lesk - " + project_);
@@ -453,7 +453,7 @@ class ApplicationTest : public QObject {
       QCOMPARE(child<QDoubleSpinBox>(dialog, "scaleDoubleSpinBox")->value(), 1.0);
       typeInto(child<QLineEdit>(dialog, "filePathLineEdit"), png);
       shot(dialog, "image_export");
-      child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+      QTest::mouseClick(child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     BoxAnswerer::instance().expect(QMessageBox::Ok);
     choose(window_, ui->menuFile, {ui->actionExport});
@@ -558,7 +558,7 @@ class ApplicationTest : public QObject {
         QCOMPARE(types->item(row, 1)->text(), QString(symbol));
       }
       shot(confirm, "data_file_atom_types");
-      child<QDialogButtonBox>(confirm, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+      QTest::mouseClick(child<QDialogButtonBox>(confirm, "buttonBox")->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     QTest::mouseClick(child<QPushButton>(data, "generatePushButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!data->isGenerating() && ModalDriver::instance().idle(), 120000);

@@ -569,7 +569,7 @@ class ApplicationTest : public QObject {
              qPrintable(written.left(400)));
     QCOMPARE(child<QPlainTextEdit>(data, "formattedPlainTextEdit")->toPlainText(), written);
     shot(data, "data_file_tool");
-    shot(window_, "data_file_tool_over_window");
+    shot(window_, "window_during_tools");
     QTest::mouseClick(child<QPushButton>(data, "exitPushButton"), Qt::LeftButton);
     QTRY_VERIFY(topLevel<GenerateDataFilePanel>() == nullptr);
 

@@ -50,6 +50,7 @@
 
 using namespace gui::internal;
 using gui_test::BoxAnswerer;
+using tools_test::child;
 using views_test::ModalDriver;
 
 namespace {
@@ -73,11 +74,6 @@ T* topLevel() {
     if (auto* found = qobject_cast<T*>(widget); found && found->isVisible()) return found;
   }
   return nullptr;
-}
-
-template <typename T>
-T* child(QWidget* parent, const char* name) {
-  return parent->findChild<T*>(QString::fromLatin1(name));
 }
 
 // Screenshots in step order: e2e_01_<name>.png, e2e_02_<name>.png, ...

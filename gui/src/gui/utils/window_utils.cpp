@@ -64,6 +64,9 @@ QBoxLayout* splitterBoxLayout(Qt::Orientation orientation, const QList<QWidget*>
 }  // namespace
 
 QIcon applicationWindowIcon() {
+  // The entry point sets this icon on the application: later windows take it from there rather than
+  // scale the full-size logo again.
+  if (const QIcon current = QGuiApplication::windowIcon(); !current.isNull()) return current;
   const QPixmap logo(QStringLiteral(":/images/nivarel.png"));
   QIcon icon;
   for (int size : {16, 24, 32, 48, 64, 128, 256}) {

@@ -17,7 +17,9 @@
 
 using gui::internal::ConfirmDataContextWidget;
 using gui::internal::GenerateDataFilePanel;
+using tools_test::accept;
 using tools_test::child;
+using tools_test::generate;
 
 namespace {
 
@@ -45,22 +47,6 @@ LmpRun runLmp(const QString& data, const QString& styles, const QString& setting
   run.rc = std::system(command.toLocal8Bit().constData());
   run.screen = QString::fromUtf8(gui_test::readFile(folder + "/screen.txt"));
   return run;
-}
-
-void generate(GenerateDataFilePanel& panel, std::function<void(ConfirmDataContextWidget*)> confirm) {
-  auto done = std::make_shared<bool>(false);
-  tools_test::onModal<ConfirmDataContextWidget>([confirm, done](ConfirmDataContextWidget* dialog) {
-    confirm(dialog);
-    if (dialog->isVisible()) dialog->reject();
-    *done = true;
-  });
-  child<QPushButton>(&panel, "generatePushButton")->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!panel.isGenerating(), 120000);
-  QTRY_VERIFY_WITH_TIMEOUT(*done, 20000);
-}
-
-void accept(ConfirmDataContextWidget* dialog) {
-  child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
 }
 
 // The row whose Name column reads `name`.

@@ -18,7 +18,9 @@
 
 using gui::internal::ConfirmDataContextWidget;
 using gui::internal::GenerateDataFilePanel;
+using tools_test::accept;
 using tools_test::child;
+using tools_test::generate;
 
 namespace {
 
@@ -36,26 +38,8 @@ void fill(GenerateDataFilePanel& panel, const QString& base, const QString& outp
   child<QComboBox>(&panel, "forceFiledComboBox")->setCurrentText(forceField);
 }
 
-void accept(ConfirmDataContextWidget* dialog) {
-  child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
-}
-
 void cancel(ConfirmDataContextWidget* dialog) {
   child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
-}
-
-// Presses Generate and waits for the run to end; `confirm` answers the confirmation dialog.
-void generate(GenerateDataFilePanel& panel, std::function<void(ConfirmDataContextWidget*)> confirm) {
-  auto done = std::make_shared<bool>(false);
-  tools_test::onModal<ConfirmDataContextWidget>([confirm, done](ConfirmDataContextWidget* dialog) {
-    confirm(dialog);
-    // A failed check inside `confirm` returns early: the dialog must not stay up.
-    if (dialog->isVisible()) dialog->reject();
-    *done = true;
-  });
-  child<QPushButton>(&panel, "generatePushButton")->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!panel.isGenerating(), 120000);
-  QTRY_VERIFY_WITH_TIMEOUT(*done, 20000);
 }
 
 void press(QWidget* panel, const char* button) { child<QPushButton>(panel, button)->click(); }

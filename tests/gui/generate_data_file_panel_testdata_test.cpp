@@ -16,7 +16,9 @@
 
 using gui::internal::ConfirmDataContextWidget;
 using gui::internal::GenerateDataFilePanel;
+using tools_test::accept;
 using tools_test::child;
+using tools_test::generate;
 
 namespace {
 
@@ -33,18 +35,6 @@ void chooseFile(GenerateDataFilePanel& panel, const char* button, const QString&
     if (dialog->isVisible()) dialog->reject();
   });
   child<QPushButton>(&panel, button)->click();
-}
-
-void generate(GenerateDataFilePanel& panel, std::function<void(ConfirmDataContextWidget*)> confirm) {
-  auto done = std::make_shared<bool>(false);
-  tools_test::onModal<ConfirmDataContextWidget>([confirm, done](ConfirmDataContextWidget* dialog) {
-    confirm(dialog);
-    if (dialog->isVisible()) dialog->reject();
-    *done = true;
-  });
-  child<QPushButton>(&panel, "generatePushButton")->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!panel.isGenerating(), 120000);
-  QTRY_VERIFY_WITH_TIMEOUT(*done, 20000);
 }
 
 }  // namespace

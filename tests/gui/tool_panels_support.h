@@ -5,21 +5,25 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "analyzer/exports.h"
+#include "gui/tools/generate_data_file_widget.h"
 #include "gui_test.h"
 
 namespace tools_test {
@@ -124,6 +128,25 @@ inline QStringList rows(QTableWidget* table) {
     result << QStringList{box ? box->text() : QString(), text(1), text(2), text(3)}.join('|');
   }
   return result;
+}
+
+inline void accept(gui::internal::ConfirmDataContextWidget* dialog) {
+  child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+}
+
+// Presses Generate and waits for the run to end; `confirm` answers the confirmation dialog.
+inline void generate(gui::internal::GenerateDataFilePanel& panel,
+                     std::function<void(gui::internal::ConfirmDataContextWidget*)> confirm) {
+  auto done = std::make_shared<bool>(false);
+  onModal<gui::internal::ConfirmDataContextWidget>([confirm, done](gui::internal::ConfirmDataContextWidget* dialog) {
+    confirm(dialog);
+    // A failed check inside `confirm` returns early: the dialog must not stay up.
+    if (dialog->isVisible()) dialog->reject();
+    *done = true;
+  });
+  child<QPushButton>(&panel, "generatePushButton")->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!panel.isGenerating(), 120000);
+  QTRY_VERIFY_WITH_TIMEOUT(*done, 20000);
 }
 
 }  // namespace tools_test

@@ -6,20 +6,10 @@
 #include <cstdlib>
 
 #include "gui/network/util.h"
+#include "gui/utils/checked_connect.h"
 #include "tellog/tellog.h"
 
 namespace gui::internal {
-
-namespace {
-
-void mustConnect(bool connected) {
-  if (!connected) {
-    LOG_ERROR("Failed: {}", "connect failed");
-    std::abort();
-  }
-}
-
-}  // namespace
 
 Downloader::Downloader(const QString& url, const QString& filePath, QObject* parent)
     : QObject(parent),

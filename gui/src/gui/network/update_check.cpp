@@ -5,23 +5,13 @@
 #include <cstdlib>
 
 #include "gui/common.h"
-#include "gui/widgets/progress_bar.h"
 #include "gui/network/updater.h"
 #include "gui/network/util.h"
+#include "gui/utils/checked_connect.h"
+#include "gui/widgets/progress_bar.h"
 #include "tellog/tellog.h"
 
 namespace gui::internal {
-
-namespace {
-
-void mustConnect(bool connected) {
-  if (!connected) {
-    LOG_ERROR("Failed: {}", "connect failed");
-    std::abort();
-  }
-}
-
-}  // namespace
 
 UpdateCheck::UpdateCheck(QWidget* parent) : QObject(parent), parent_(parent) {}
 

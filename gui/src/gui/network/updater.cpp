@@ -15,6 +15,7 @@
 #include "gui/network/client.h"
 #include "gui/network/downloader.h"
 #include "gui/network/util.h"
+#include "gui/utils/checked_connect.h"
 #include "tellog/tellog.h"
 
 namespace gui::internal {
@@ -23,13 +24,6 @@ namespace {
 
 const QString kRequestFailedTitle = QStringLiteral("Updater Request Failed");
 const QString kDownloadFailedTitle = QStringLiteral("Download Failed");
-
-void mustConnect(bool connected) {
-  if (!connected) {
-    LOG_ERROR("Failed: {}", "connect failed");
-    std::abort();
-  }
-}
 
 void showCritical(const QString& title, const QString& text) {
   LOG_ERROR("{}: {}", title.toStdString(), text.toStdString());

@@ -11,7 +11,7 @@
 #include "gui/common.h"
 #include "gui/qss.h"
 #include "gui/settings.h"
-#include "gui/table/checked_connect.h"
+#include "gui/utils/checked_connect.h"
 #include "tellog/tellog.h"
 
 namespace gui::internal {

@@ -13,8 +13,8 @@
 
 #include "analyzer/exports.h"
 #include "gui/location.h"
-#include "gui/table/checked_connect.h"
 #include "gui/table/table_utils.h"
+#include "gui/utils/checked_connect.h"
 #include "ui_customized_statistics_table.h"
 
 namespace gui::internal {

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "gui/table/checked_connect.h"
+#include "gui/utils/checked_connect.h"
 
 namespace gui::internal {
 

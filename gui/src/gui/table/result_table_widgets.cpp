@@ -1,7 +1,7 @@
 #include "gui/table/result_table_widgets.h"
 
 #include "gui/plot/plot_widget.h"
-#include "gui/table/checked_connect.h"
+#include "gui/utils/checked_connect.h"
 
 namespace gui::internal {
 namespace {

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "gui/table/checked_connect.h"
+#include "gui/utils/checked_connect.h"
 
 namespace gui::internal {
 

@@ -14,9 +14,9 @@
 #include <climits>
 
 #include "gui/location.h"
-#include "gui/table/checked_connect.h"
 #include "gui/table/header_view.h"
 #include "gui/table/table_model.h"
+#include "gui/utils/checked_connect.h"
 
 namespace gui::internal {
 

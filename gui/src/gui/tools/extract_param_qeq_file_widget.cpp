@@ -11,6 +11,7 @@
 #include "gui/location.h"
 #include "gui/task_threads.h"
 #include "gui/tools/tool_file_writer.h"
+#include "gui/utils/checked_connect.h"
 #include "gui/window_utils.h"
 #include "tellog/tellog.h"
 #include "ui_extract_param_qeq_file_widget.h"
@@ -52,20 +53,20 @@ void ExtractParamQeqFilePanel::setupUi() {
 }
 
 void ExtractParamQeqFilePanel::setupSlots() {
-  requireConnection(
-      connect(ui_->inputFileLineEdit, &QLineEdit::textChanged, this,
-              [this](const QString& text) { setExtractAllowed(QFileInfo(text.trimmed()).isFile()); }));
-  requireConnection(connect(ui_->outputFileLineEdit, &QLineEdit::textChanged, this,
-                            [this](const QString& text) { setExtractAllowed(!text.trimmed().isEmpty()); }));
-  requireConnection(connect(ui_->exitPushButton, &QPushButton::clicked, this, &QWidget::close));
-  requireConnection(connect(ui_->inputFilePushButton, &QPushButton::clicked, this,
-                            &ExtractParamQeqFilePanel::chooseForceFieldFile));
-  requireConnection(connect(ui_->outputFilePushButton, &QPushButton::clicked, this,
-                            &ExtractParamQeqFilePanel::chooseOutputFile));
-  requireConnection(connect(ui_->extractPushButton, &QPushButton::clicked, this,
-                            &ExtractParamQeqFilePanel::onExtractRequested));
-  requireConnection(connect(worker_, &QThread::finished, this, &ExtractParamQeqFilePanel::onExtractFinished,
-                            Qt::QueuedConnection));
+  mustConnect(connect(ui_->inputFileLineEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+    setExtractAllowed(QFileInfo(text.trimmed()).isFile());
+  }));
+  mustConnect(connect(ui_->outputFileLineEdit, &QLineEdit::textChanged, this,
+                      [this](const QString& text) { setExtractAllowed(!text.trimmed().isEmpty()); }));
+  mustConnect(connect(ui_->exitPushButton, &QPushButton::clicked, this, &QWidget::close));
+  mustConnect(connect(ui_->inputFilePushButton, &QPushButton::clicked, this,
+                      &ExtractParamQeqFilePanel::chooseForceFieldFile));
+  mustConnect(connect(ui_->outputFilePushButton, &QPushButton::clicked, this,
+                      &ExtractParamQeqFilePanel::chooseOutputFile));
+  mustConnect(connect(ui_->extractPushButton, &QPushButton::clicked, this,
+                      &ExtractParamQeqFilePanel::onExtractRequested));
+  mustConnect(connect(worker_, &QThread::finished, this, &ExtractParamQeqFilePanel::onExtractFinished,
+                      Qt::QueuedConnection));
 }
 
 void ExtractParamQeqFilePanel::setExtractAllowed(bool allowed) {

@@ -25,10 +25,11 @@
 #include "gui/file_stream.h"
 #include "gui/formatters.h"
 #include "gui/location.h"
-#include "gui/task_threads.h"
 #include "gui/table/table_utils.h"
+#include "gui/task_threads.h"
 #include "gui/tools/struct2data_reference_text.h"
 #include "gui/tools/tool_file_writer.h"
+#include "gui/utils/checked_connect.h"
 #include "gui/window_utils.h"
 #include "tellog/tellog.h"
 #include "ui_confirm_data_context_widget.h"
@@ -159,13 +160,13 @@ ConfirmDataContextWidget::ConfirmDataContextWidget(analyzer::GenerateDataContent
 ConfirmDataContextWidget::~ConfirmDataContextWidget() { delete ui_; }
 
 void ConfirmDataContextWidget::setupSlots() {
-  requireConnection(connect(ui_->expendPushButton, &QPushButton::clicked, this,
-                            [this] { updateTable(UpdateTableType::Expand); }));
-  requireConnection(connect(ui_->mergePushButton, &QPushButton::clicked, this,
-                            [this] { updateTable(UpdateTableType::Merge); }));
-  requireConnection(
+  mustConnect(connect(ui_->expendPushButton, &QPushButton::clicked, this,
+                      [this] { updateTable(UpdateTableType::Expand); }));
+  mustConnect(connect(ui_->mergePushButton, &QPushButton::clicked, this,
+                      [this] { updateTable(UpdateTableType::Merge); }));
+  mustConnect(
       connect(table_, &AtomsTableWidget::atomIdChanged, this, &ConfirmDataContextWidget::renameGroup));
-  requireConnection(
+  mustConnect(
       connect(ui_->buttonBox, &QDialogButtonBox::accepted, this, &ConfirmDataContextWidget::onAccepted));
 }
 
@@ -416,21 +417,21 @@ void GenerateDataFilePanel::setupUi() {
 }
 
 void GenerateDataFilePanel::setupSlots() {
-  requireConnection(connect(ui_->inputFileLineEdit, &QLineEdit::textChanged, this,
-                            &GenerateDataFilePanel::enableGeneratePushButton));
-  requireConnection(connect(ui_->outputFileLineEdit, &QLineEdit::textChanged, this,
-                            &GenerateDataFilePanel::enableGeneratePushButton));
-  requireConnection(connect(ui_->exitPushButton, &QPushButton::clicked, this, &QWidget::close));
-  requireConnection(connect(ui_->inputFilePushButton, &QPushButton::clicked, this,
-                            &GenerateDataFilePanel::chooseInputFiles));
-  requireConnection(connect(ui_->outputFilePushButton, &QPushButton::clicked, this,
-                            &GenerateDataFilePanel::chooseOutputFile));
-  requireConnection(connect(ui_->generatePushButton, &QPushButton::clicked, this,
-                            &GenerateDataFilePanel::onGenerateRequested));
-  requireConnection(connect(confirmDialog_, &ConfirmDataContextWidget::confirmed, this,
-                            &GenerateDataFilePanel::onUpdateFormattedTextRequested));
-  requireConnection(connect(ui_->updatePushButton, &QPushButton::clicked, this,
-                            &GenerateDataFilePanel::onUpdateFormattedTextRequested));
+  mustConnect(connect(ui_->inputFileLineEdit, &QLineEdit::textChanged, this,
+                      &GenerateDataFilePanel::enableGeneratePushButton));
+  mustConnect(connect(ui_->outputFileLineEdit, &QLineEdit::textChanged, this,
+                      &GenerateDataFilePanel::enableGeneratePushButton));
+  mustConnect(connect(ui_->exitPushButton, &QPushButton::clicked, this, &QWidget::close));
+  mustConnect(connect(ui_->inputFilePushButton, &QPushButton::clicked, this,
+                      &GenerateDataFilePanel::chooseInputFiles));
+  mustConnect(connect(ui_->outputFilePushButton, &QPushButton::clicked, this,
+                      &GenerateDataFilePanel::chooseOutputFile));
+  mustConnect(connect(ui_->generatePushButton, &QPushButton::clicked, this,
+                      &GenerateDataFilePanel::onGenerateRequested));
+  mustConnect(connect(confirmDialog_, &ConfirmDataContextWidget::confirmed, this,
+                      &GenerateDataFilePanel::onUpdateFormattedTextRequested));
+  mustConnect(connect(ui_->updatePushButton, &QPushButton::clicked, this,
+                      &GenerateDataFilePanel::onUpdateFormattedTextRequested));
   connect(worker_, &QThread::finished, this, &GenerateDataFilePanel::onGenerateFinished,
           Qt::QueuedConnection);
 }

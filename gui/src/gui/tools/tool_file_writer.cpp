@@ -39,10 +39,4 @@ bool writeToolOutputFile(const QString& path, const QByteArray& bytes, QString* 
   return true;
 }
 
-void requireConnection(const QMetaObject::Connection& connection) {
-  if (connection) return;
-  LOG_ERROR("Failed: {}", "connect failed");
-  std::abort();
-}
-
 }  // namespace gui::internal

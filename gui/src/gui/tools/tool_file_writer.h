@@ -12,7 +12,4 @@ namespace gui::internal {
 // False, with `error` set, when the folder cannot be made or the file cannot be written whole.
 bool writeToolOutputFile(const QString& path, const QByteArray& bytes, QString* error);
 
-// Connections the tools cannot work without: a failed one is logged and ends the process.
-void requireConnection(const QMetaObject::Connection& connection);
-
 }  // namespace gui::internal

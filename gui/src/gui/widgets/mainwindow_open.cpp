@@ -18,6 +18,7 @@
 #include "gui/formatters.h"
 #include "gui/histories.h"
 #include "gui/location.h"
+#include "gui/utils/checked_connect.h"
 #include "gui/widgets/central_frame.h"
 #include "gui/widgets/file_tree_widget.h"
 #include "gui/widgets/information_widget.h"
@@ -34,13 +35,6 @@ namespace gui::internal {
 namespace {
 
 constexpr int kRecentProjectsShown = 10;
-
-void check(bool connected) {
-  if (!connected) {
-    LOG_ERROR("Failed: {}", "connect failed");
-    std::abort();
-  }
-}
 
 }  // namespace
 
@@ -85,12 +79,13 @@ void MainWindow::onOpenRequested(const QString& path) {
   // The load clears and sets the engine's project path on its own threads: its handlers show this copy.
   const QString projectPath = QString::fromStdString(AnalyzerFileContainer().projectPath());
 
-  check(connect(thread, &QThread::started, this, [this, path, projectPath] {
+  mustConnect(connect(thread, &QThread::started, this, [this, path, projectPath] {
     LOG_INFO("Start to load project `{}`", path);
     showProjectBarMessage(projectPath, tr("running"));
     progressTable->onProcessStarted();
   }));
-  check(connect(thread, &TaskOpenThread::updated, progressTable, &ProgressTableWidget::onProcessUpdated));
+  mustConnect(
+      connect(thread, &TaskOpenThread::updated, progressTable, &ProgressTableWidget::onProcessUpdated));
 
   auto* dialog = new ProgressBarWidget(this, thread, QMAIN_WINDOW_TITLE + QStringLiteral(" - ") + path, QString(),
                                        QStringLiteral("OK"), tr("Congratulation"));
@@ -99,7 +94,7 @@ void MainWindow::onOpenRequested(const QString& path) {
   QPointer<ProgressBarWidget> dialogGuard(dialog);
 
   // The dialog frees itself (and the thread) only after this handler has run.
-  check(connect(thread, &QThread::finished, this, [this, thread, canceled, dialogGuard, path] {
+  mustConnect(connect(thread, &QThread::finished, this, [this, thread, canceled, dialogGuard, path] {
     thread->wait();
     setProjectCommandsEnabled(true);
     if (*canceled) {
@@ -125,13 +120,13 @@ void MainWindow::onOpenRequested(const QString& path) {
     progressTable->onOpenFinished();
   }));
 
-  check(connect(dialog, &ProgressBarWidget::canceled, this, [this, canceled, path] {
+  mustConnect(connect(dialog, &ProgressBarWidget::canceled, this, [this, canceled, path] {
     *canceled = true;
     LOG_INFO("Open project `{}` has be canceled", path);
     statusBar()->showMessage(tr("ready"));
   }));
-  check(connect(thread, &TaskOpenThread::updated, dialog,
-                qOverload<const AnalyzerCallbackArgs_t&>(&ProgressBarWidget::updated)));
+  mustConnect(connect(thread, &TaskOpenThread::updated, dialog,
+                      qOverload<const AnalyzerCallbackArgs_t&>(&ProgressBarWidget::updated)));
   dialog->exec();
 }
 

@@ -12,14 +12,15 @@
 #include "gui/formatters.h"
 #include "gui/histories.h"
 #include "gui/translations.h"
+#include "gui/utils/checked_connect.h"
 #include "gui/widgets/central_frame.h"
 #include "gui/widgets/choose_create_project_type.h"
+#include "gui/widgets/create_bonds_based_project.h"
+#include "gui/widgets/create_species_based_project.h"
 #include "gui/widgets/file_tree_widget.h"
 #include "gui/widgets/information_widget.h"
 #include "gui/widgets/mainwindow.h"
 #include "gui/widgets/progress_table.h"
-#include "gui/widgets/create_bonds_based_project.h"
-#include "gui/widgets/create_species_based_project.h"
 #include "gui/widgets/stacked_area_widget.h"
 #include "gui/widgets/start_project_widget.h"
 #include "tellog/tellog.h"
@@ -29,21 +30,14 @@ namespace gui::internal {
 
 namespace {
 
-void check(bool connected) {
-  if (!connected) {
-    LOG_ERROR("Failed: {}", "connect failed");
-    std::abort();
-  }
-}
-
 QString errorName(const analyzer::Status& status) { return QString::fromUtf8(AnalyzerErrorName(status.code())); }
 
 }  // namespace
 
 StartProjectPanel* MainWindow::createStartProjectPanel() {
   auto* panel = new StartProjectPanel(this);
-  check(connect(panel, &StartProjectPanel::startRequested, this, &MainWindow::onStartProjectRequested));
-  check(connect(panel, &StartProjectPanel::exitRequested, this, &MainWindow::onExitRequested));
+  mustConnect(connect(panel, &StartProjectPanel::startRequested, this, &MainWindow::onStartProjectRequested));
+  mustConnect(connect(panel, &StartProjectPanel::exitRequested, this, &MainWindow::onExitRequested));
   return panel;
 }
 
@@ -69,8 +63,10 @@ ChooseCreateProjectTypePanel* MainWindow::createChooseProjectTypePanel(const QSt
   auto* panel = new ChooseCreateProjectTypePanel(this, path);
   panel->setAttribute(Qt::WA_DeleteOnClose);
   Translations::instance().installOn(panel);
-  check(connect(panel, &ChooseCreateProjectTypePanel::createProjectType, this, &MainWindow::showCreateNewProjectPanel));
-  check(connect(panel, &ChooseCreateProjectTypePanel::cancelCreateProject, this, &MainWindow::onExitRequested));
+  mustConnect(connect(panel, &ChooseCreateProjectTypePanel::createProjectType, this,
+                      &MainWindow::showCreateNewProjectPanel));
+  mustConnect(
+      connect(panel, &ChooseCreateProjectTypePanel::cancelCreateProject, this, &MainWindow::onExitRequested));
   return panel;
 }
 
@@ -84,7 +80,8 @@ void MainWindow::showCreateNewProjectPanel(const AnalyzerProjectType_t type, con
     auto* panel = new CreateBondsBasedProjectPanel(this, path);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     Translations::instance().installOn(panel);
-    check(connect(panel, &CreateBondsBasedProjectPanel::exitRequested, this, &MainWindow::onExitRequested));
+    mustConnect(
+        connect(panel, &CreateBondsBasedProjectPanel::exitRequested, this, &MainWindow::onExitRequested));
     panel->exec();
     return;
   }
@@ -92,11 +89,15 @@ void MainWindow::showCreateNewProjectPanel(const AnalyzerProjectType_t type, con
   auto* panel = new CreateSpeciesBasedProjectPanel(this, path);
   panel->setAttribute(Qt::WA_DeleteOnClose);
   Translations::instance().installOn(panel);
-  check(connect(panel, &CreateSpeciesBasedProjectPanel::projectPathChanged, this, [this](const QString& text) {
-    setWindowTitle(text.isEmpty() ? QMAIN_WINDOW_TITLE : QMAIN_WINDOW_TITLE + QStringLiteral(" - ") + text);
-  }));
-  check(connect(panel, &CreateSpeciesBasedProjectPanel::finished, this, &MainWindow::onStartProcessRequested));
-  check(connect(panel, &CreateSpeciesBasedProjectPanel::exitRequested, this, &MainWindow::onExitRequested));
+  mustConnect(
+      connect(panel, &CreateSpeciesBasedProjectPanel::projectPathChanged, this, [this](const QString& text) {
+        setWindowTitle(text.isEmpty() ? QMAIN_WINDOW_TITLE
+                                      : QMAIN_WINDOW_TITLE + QStringLiteral(" - ") + text);
+      }));
+  mustConnect(
+      connect(panel, &CreateSpeciesBasedProjectPanel::finished, this, &MainWindow::onStartProcessRequested));
+  mustConnect(
+      connect(panel, &CreateSpeciesBasedProjectPanel::exitRequested, this, &MainWindow::onExitRequested));
   panel->exec();
 }
 
@@ -146,15 +147,19 @@ void MainWindow::onStartProcessRequested() {
 TaskProcessThread* MainWindow::getTaskProcessThread() {
   if (processThread) return processThread;
   processThread = new TaskProcessThread();
-  check(connect(processThread, &QThread::started, progressTable, &ProgressTableWidget::onProcessStarted));
-  check(connect(processThread, &TaskProcessThread::updated, progressTable, &ProgressTableWidget::onProcessUpdated));
-  check(connect(processThread, &TaskProcessThread::detectFinished, progressTable,
-                &ProgressTableWidget::onDetectFinished));
-  check(connect(processThread, &QThread::started, resultArea, &StackedWidget::onProcessStarted));
-  check(connect(processThread, &TaskProcessThread::updated, resultArea, &StackedWidget::onProcessUpdated));
-  check(connect(processThread, &TaskProcessThread::detectFinished, resultArea, &StackedWidget::onDetectFinished));
+  mustConnect(
+      connect(processThread, &QThread::started, progressTable, &ProgressTableWidget::onProcessStarted));
+  mustConnect(connect(processThread, &TaskProcessThread::updated, progressTable,
+                      &ProgressTableWidget::onProcessUpdated));
+  mustConnect(connect(processThread, &TaskProcessThread::detectFinished, progressTable,
+                      &ProgressTableWidget::onDetectFinished));
+  mustConnect(connect(processThread, &QThread::started, resultArea, &StackedWidget::onProcessStarted));
+  mustConnect(
+      connect(processThread, &TaskProcessThread::updated, resultArea, &StackedWidget::onProcessUpdated));
+  mustConnect(connect(processThread, &TaskProcessThread::detectFinished, resultArea,
+                      &StackedWidget::onDetectFinished));
   // The end of a run reaches the views through onProcessFinished, which fills them only after a success.
-  check(connect(processThread, &QThread::finished, this, &MainWindow::onProcessFinished));
+  mustConnect(connect(processThread, &QThread::finished, this, &MainWindow::onProcessFinished));
   return processThread;
 }
 
@@ -182,9 +187,9 @@ void MainWindow::onProcessFinished() {
   showProjectBarMessage(tr("postprocessing"));
   if (!postProcessThread) {
     postProcessThread = new TaskPostProcessThread();
-    check(connect(postProcessThread, &TaskPostProcessThread::updated, progressTable,
-                  &ProgressTableWidget::onProcessUpdated));
-    check(connect(postProcessThread, &QThread::finished, this, &MainWindow::onPostProcessFinished));
+    mustConnect(connect(postProcessThread, &TaskPostProcessThread::updated, progressTable,
+                        &ProgressTableWidget::onProcessUpdated));
+    mustConnect(connect(postProcessThread, &QThread::finished, this, &MainWindow::onPostProcessFinished));
   }
   postProcessThread->start(QThread::InheritPriority);
   centralFrame->projectTreeFrame->show();

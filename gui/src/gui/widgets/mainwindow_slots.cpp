@@ -13,15 +13,16 @@
 #include "gui/network/update_check.h"
 #include "gui/qss.h"
 #include "gui/settings.h"
-#include "gui/translations.h"
-#include "gui/window_utils.h"
 #include "gui/tools/extract_param_qeq_file_widget.h"
 #include "gui/tools/generate_data_file_widget.h"
+#include "gui/translations.h"
+#include "gui/utils/checked_connect.h"
 #include "gui/widgets/file_tree_widget.h"
 #include "gui/widgets/mainwindow.h"
 #include "gui/widgets/periodic_elements_table_widget.h"
 #include "gui/widgets/stacked_area_widget.h"
 #include "gui/widgets/start_project_widget.h"
+#include "gui/window_utils.h"
 #include "tellog/tellog.h"
 #include "ui_mainwindow.h"
 
@@ -31,13 +32,6 @@ namespace {
 
 constexpr const char* kProductLongName = "Nivarel Reaction Analyzer";
 constexpr const char* kVersion = "2.1.6";
-
-void check(bool connected) {
-  if (!connected) {
-    LOG_ERROR("Failed: {}", "connect failed");
-    std::abort();
-  }
-}
 
 QString aboutText() {
   const QString revision = QLatin1String(build::kRevision);
@@ -57,74 +51,84 @@ QString aboutText() {
 void MainWindow::setupMainWindowSlots() {
   ui->actionNew->setIcon(QIcon(QStringLiteral(":/images/new.png")));
   ui->actionOpen->setIcon(QIcon(QStringLiteral(":/images/open.png")));
-  check(connect(ui->actionNew, &QAction::triggered, this, &MainWindow::showChooseProjectTypePanel));
-  check(connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::showOpenExistingProjectPanel));
+  mustConnect(connect(ui->actionNew, &QAction::triggered, this, &MainWindow::showChooseProjectTypePanel));
+  mustConnect(connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::showOpenExistingProjectPanel));
 
   if (!recentProjectsMenu) recentProjectsMenu = new QMenu(tr("Recent Projects"), this);
-  check(connect(recentProjectsMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildRecentProjectsMenu));
+  mustConnect(connect(recentProjectsMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildRecentProjectsMenu));
   ui->actionOpen->setMenu(recentProjectsMenu);
   rebuildRecentProjectsMenu();
 
   ui->actionClose->setIcon(QIcon(QStringLiteral(":/images/close.png")));
-  check(connect(ui->actionClose, &QAction::triggered, this, &MainWindow::closeCurrentProject));
-  check(connect(ui->actionExit, &QAction::triggered, this, &MainWindow::onExitRequested));
+  mustConnect(connect(ui->actionClose, &QAction::triggered, this, &MainWindow::closeCurrentProject));
+  mustConnect(connect(ui->actionExit, &QAction::triggered, this, &MainWindow::onExitRequested));
 
   ui->actionVisualizationTrajectory->setIcon(QIcon(QStringLiteral(":/images/visualization.png")));
-  check(connect(ui->actionVisualizationTrajectory, &QAction::triggered, this,
-                &MainWindow::showVisualizationTrajectoryPanel));
+  mustConnect(connect(ui->actionVisualizationTrajectory, &QAction::triggered, this,
+                      &MainWindow::showVisualizationTrajectoryPanel));
   ui->actionVisualizationTrajectory->setVisible(false);
 
   ui->actionExtractForceFieldData->setIcon(QIcon(QStringLiteral(":/images/extract_data.png")));
   ui->actionGenerateDataFile->setIcon(QIcon(QStringLiteral(":/images/generate_data.png")));
   ui->actionElementsPeriodicTable->setIcon(QIcon(QStringLiteral(":/images/elements_table.png")));
-  check(connect(ui->actionExtractForceFieldData, &QAction::triggered, this,
-                &MainWindow::showExtractForceFieldDataPanel));
-  check(connect(ui->actionGenerateDataFile, &QAction::triggered, this, &MainWindow::showGenerateDataFilePanel));
-  check(connect(ui->actionElementsPeriodicTable, &QAction::triggered, this,
-                &MainWindow::showElementsPeriodicTablePanel));
+  mustConnect(connect(ui->actionExtractForceFieldData, &QAction::triggered, this,
+                      &MainWindow::showExtractForceFieldDataPanel));
+  mustConnect(
+      connect(ui->actionGenerateDataFile, &QAction::triggered, this, &MainWindow::showGenerateDataFilePanel));
+  mustConnect(connect(ui->actionElementsPeriodicTable, &QAction::triggered, this,
+                      &MainWindow::showElementsPeriodicTablePanel));
   ui->actionElementsPeriodicTable->setEnabled(true);
 
-  check(connect(ui->actionOpenAfterExport, &QAction::triggered, this,
-                [](bool checked) { NivarelSettings::instance().enableOpenExploreAfterExport(checked); }));
-  check(connect(ui->actionDumpReadableResults, &QAction::triggered, this,
-                [](bool checked) { NivarelSettings::instance().enableDumpReadableResults(checked); }));
-  check(connect(ui->actionEnableAtomValenceLimit, &QAction::triggered, this,
-                [](bool checked) { NivarelSettings::instance().enableAtomValenceLimit(checked); }));
-  check(connect(ui->actionEnable3DComputationWithoutTrajectory, &QAction::triggered, this,
-                [](bool checked) { NivarelSettings::instance().enable3DComputationWithoutTrajectory(checked); }));
+  mustConnect(connect(ui->actionOpenAfterExport, &QAction::triggered, this, [](bool checked) {
+    NivarelSettings::instance().enableOpenExploreAfterExport(checked);
+  }));
+  mustConnect(connect(ui->actionDumpReadableResults, &QAction::triggered, this,
+                      [](bool checked) { NivarelSettings::instance().enableDumpReadableResults(checked); }));
+  mustConnect(connect(ui->actionEnableAtomValenceLimit, &QAction::triggered, this,
+                      [](bool checked) { NivarelSettings::instance().enableAtomValenceLimit(checked); }));
+  mustConnect(connect(
+      ui->actionEnable3DComputationWithoutTrajectory, &QAction::triggered, this,
+      [](bool checked) { NivarelSettings::instance().enable3DComputationWithoutTrajectory(checked); }));
 
   auto* chemTraceLayoutGroup = new QActionGroup(this);
   chemTraceLayoutGroup->addAction(ui->actionChemTraceLayoutTopToBottom);
   chemTraceLayoutGroup->addAction(ui->actionChemTraceLayoutLeftToRight);
   chemTraceLayoutGroup->setExclusive(true);
-  check(connect(ui->actionChemTraceLayoutTopToBottom, &QAction::triggered, this, [](bool checked) {
+  mustConnect(connect(ui->actionChemTraceLayoutTopToBottom, &QAction::triggered, this, [](bool checked) {
     NivarelSettings::instance().setChemTraceLayoutDirection(checked ? TraceDirection::TopToBottom
                                                                     : TraceDirection::LeftToRight);
   }));
-  check(connect(ui->actionChemTraceLayoutLeftToRight, &QAction::triggered, this, [](bool checked) {
+  mustConnect(connect(ui->actionChemTraceLayoutLeftToRight, &QAction::triggered, this, [](bool checked) {
     NivarelSettings::instance().setChemTraceLayoutDirection(checked ? TraceDirection::LeftToRight
                                                                     : TraceDirection::TopToBottom);
   }));
 
-  check(connect(ui->actionLight, &QAction::triggered, this, [] { QSS::refreshAndUpdateSettings(QSS::Style::Light); }));
-  check(connect(ui->actionOrange, &QAction::triggered, this,
-                [] { QSS::refreshAndUpdateSettings(QSS::Style::Orange); }));
-  check(connect(ui->actionDark, &QAction::triggered, this, [] { QSS::refreshAndUpdateSettings(QSS::Style::Dark); }));
-  check(connect(ui->actionEnglish, &QAction::triggered, this, [this] { changeLanguage(Language::English); }));
-  check(connect(ui->actionChinese, &QAction::triggered, this, [this] { changeLanguage(Language::Chinese); }));
+  mustConnect(connect(ui->actionLight, &QAction::triggered, this,
+                      [] { QSS::refreshAndUpdateSettings(QSS::Style::Light); }));
+  mustConnect(connect(ui->actionOrange, &QAction::triggered, this,
+                      [] { QSS::refreshAndUpdateSettings(QSS::Style::Orange); }));
+  mustConnect(connect(ui->actionDark, &QAction::triggered, this,
+                      [] { QSS::refreshAndUpdateSettings(QSS::Style::Dark); }));
+  mustConnect(
+      connect(ui->actionEnglish, &QAction::triggered, this, [this] { changeLanguage(Language::English); }));
+  mustConnect(
+      connect(ui->actionChinese, &QAction::triggered, this, [this] { changeLanguage(Language::Chinese); }));
 
-  check(connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAboutBox));
-  check(connect(ui->actionDocumentation, &QAction::triggered, this, [] { openUrlWithEdge(userManualUrl()); }));
-  check(connect(ui->actionWebSite, &QAction::triggered, this, [] { openUrlWithEdge(homePageUrl()); }));
-  check(connect(ui->actionUpdate, &QAction::triggered, this, &MainWindow::onCheckUpdatesRequested));
+  mustConnect(connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAboutBox));
+  mustConnect(
+      connect(ui->actionDocumentation, &QAction::triggered, this, [] { openUrlWithEdge(userManualUrl()); }));
+  mustConnect(connect(ui->actionWebSite, &QAction::triggered, this, [] { openUrlWithEdge(homePageUrl()); }));
+  mustConnect(connect(ui->actionUpdate, &QAction::triggered, this, &MainWindow::onCheckUpdatesRequested));
   ui->actionUpdate->setEnabled(true);
 
   ui->actionExport->setIcon(QIcon(QStringLiteral(":/images/export.png")));
   ui->actionExport->setEnabled(false);
-  check(connect(resultArea, &QStackedWidget::currentChanged, this,
-                [this](int index) { ui->actionExport->setEnabled(resultArea->supportExport(index)); }));
-  check(connect(ui->actionExport, &QAction::triggered, resultArea, &StackedWidget::exportCurrentWidgetData));
-  check(connect(projectTree, &FileTreeWidget::itemClicked, resultArea, &StackedWidget::showSelectedSubWidget));
+  mustConnect(connect(resultArea, &QStackedWidget::currentChanged, this,
+                      [this](int index) { ui->actionExport->setEnabled(resultArea->supportExport(index)); }));
+  mustConnect(
+      connect(ui->actionExport, &QAction::triggered, resultArea, &StackedWidget::exportCurrentWidgetData));
+  mustConnect(
+      connect(projectTree, &FileTreeWidget::itemClicked, resultArea, &StackedWidget::showSelectedSubWidget));
 }
 
 void MainWindow::changeLanguage(Language language) {

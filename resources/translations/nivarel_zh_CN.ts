@@ -144,6 +144,30 @@ Please restart the application manually for the language change to take effect.<
         <translation>%1 后端初始化失败</translation>
     </message>
     <message>
+        <source>%1 Start-up Warning</source>
+        <translation>%1 启动警告</translation>
+    </message>
+    <message>
+        <source>Your preferences in %1 could not be read. The default preferences are used and changes may not be saved.</source>
+        <translation>无法读取 %1 中的偏好设置。将使用默认设置，更改可能无法保存。</translation>
+    </message>
+    <message>
+        <source>Your preferences in %1 could not be read. The file was moved to %2 and the default preferences are used.</source>
+        <translation>无法读取 %1 中的偏好设置。该文件已移至 %2，将使用默认设置。</translation>
+    </message>
+    <message>
+        <source>The Chinese translation %1 could not be loaded. %2 starts in English and keeps English as its language.</source>
+        <translation>无法加载中文翻译 %1。%2 将以英文启动，并将英文保存为界面语言。</translation>
+    </message>
+    <message>
+        <source>The recent projects list %1 could not be read. New projects are not remembered in this run.</source>
+        <translation>无法读取最近项目列表 %1。本次运行中的新项目不会被记录。</translation>
+    </message>
+    <message>
+        <source>The recent projects list %1 could not be read. The file was moved to %2 and the list starts empty.</source>
+        <translation>无法读取最近项目列表 %1。该文件已移至 %2，列表将从空白开始。</translation>
+    </message>
+    <message>
         <source>Creating this project deletes:
 %1
 

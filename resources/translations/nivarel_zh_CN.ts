@@ -144,6 +144,30 @@ Please restart the application manually for the language change to take effect.<
         <translation>%1 后端初始化失败</translation>
     </message>
     <message>
+        <source>%1 Start-up Warning</source>
+        <translation>%1 启动警告</translation>
+    </message>
+    <message>
+        <source>Your preferences in %1 could not be read. The default preferences are used and changes may not be saved.</source>
+        <translation>无法读取 %1 中的偏好设置。将使用默认设置，更改可能无法保存。</translation>
+    </message>
+    <message>
+        <source>Your preferences in %1 could not be read. The file was moved to %2 and the default preferences are used.</source>
+        <translation>无法读取 %1 中的偏好设置。该文件已移至 %2，将使用默认设置。</translation>
+    </message>
+    <message>
+        <source>The Chinese translation %1 could not be loaded. %2 starts in English and keeps English as its language.</source>
+        <translation>无法加载中文翻译 %1。%2 将以英文启动，并将英文保存为界面语言。</translation>
+    </message>
+    <message>
+        <source>The recent projects list %1 could not be read. New projects are not remembered in this run.</source>
+        <translation>无法读取最近项目列表 %1。本次运行中的新项目不会被记录。</translation>
+    </message>
+    <message>
+        <source>The recent projects list %1 could not be read. The file was moved to %2 and the list starts empty.</source>
+        <translation>无法读取最近项目列表 %1。该文件已移至 %2，列表将从空白开始。</translation>
+    </message>
+    <message>
         <source>Creating this project deletes:
 %1
 
@@ -1246,6 +1270,14 @@ Do you want to replace them?</source>
         <translation>语言</translation>
     </message>
     <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>简体中文</translation>
+    </message>
+    <message>
         <source>&amp;Help</source>
         <translation>帮助(&amp;H)</translation>
     </message>
@@ -1858,6 +1890,33 @@ Post-processing continues, you can enjoy me for now!</source>
         <source>The installer was saved at %1 but cannot be verified or started on this system.</source>
         <translation>安装程序已保存到 %1，但无法在此系统上验证或启动。</translation>
     </message>
+    <message>
+        <source>Updater Request Failed</source>
+        <translation>更新请求失败</translation>
+    </message>
+    <message>
+        <source>Download Failed</source>
+        <translation>下载失败</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::Downloader</name>
+    <message>
+        <source>Refused to download %1: only HTTPS addresses are used</source>
+        <translation>拒绝下载 %1：只使用 HTTPS 地址</translation>
+    </message>
+    <message>
+        <source>The installer is larger than %1 MiB</source>
+        <translation>安装包大于 %1 MiB</translation>
+    </message>
+    <message>
+        <source>Failed to save installer to %1</source>
+        <translation>无法将安装包保存到 %1</translation>
+    </message>
+    <message>
+        <source>Operation canceled</source>
+        <translation>操作已取消</translation>
+    </message>
 </context>
 <context>
     <name>CreateSpeciesBasedProject</name>
@@ -2017,6 +2076,14 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>选项已初始化，是否重新初始化？</translation>
     </message>
     <message>
+        <source>Initialization</source>
+        <translation>初始化</translation>
+    </message>
+    <message>
+        <source>Initializing project, please wait...</source>
+        <translation>正在初始化项目，请稍候...</translation>
+    </message>
+    <message>
         <source>Failed to filter timesteps with the specified range (%1)</source>
         <translation>无法按指定范围筛选时间步 (%1)</translation>
     </message>
@@ -2027,6 +2094,10 @@ Post-processing continues, you can enjoy me for now!</source>
     <message>
         <source>No valid timesteps found after filtering (filter criteria: %1)</source>
         <translation>筛选后没有有效的时间步（筛选条件：%1）</translation>
+    </message>
+    <message>
+        <source>Timestep Filter Error</source>
+        <translation>时间步筛选错误</translation>
     </message>
 </context>
 <context>
@@ -2200,12 +2271,28 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>镜像标记文件</translation>
     </message>
     <message>
+        <source>fix ID group-ID reaxff/bonds Nevery filename (fix 1 all reaxff/bonds 100 bonds.reaxff)</source>
+        <translation>fix ID group-ID reaxff/bonds Nevery filename (fix 1 all reaxff/bonds 100 bonds.reaxff)</translation>
+    </message>
+    <message>
+        <source>dump ID group-ID style N file attribute1 attribute2 </source>
+        <translation>dump ID group-ID style N file attribute1 attribute2 </translation>
+    </message>
+    <message>
+        <source>Nivarel transfer data image.flag file</source>
+        <translation>Nivarel 转换数据的 image.flag 文件</translation>
+    </message>
+    <message>
         <source>Project Path</source>
         <translation>项目路径</translation>
     </message>
     <message>
         <source>Atomic Symbol</source>
         <translation>元素符号</translation>
+    </message>
+    <message>
+        <source>C H</source>
+        <translation>C H</translation>
     </message>
     <message>
         <source>Select</source>
@@ -2246,6 +2333,26 @@ Post-processing continues, you can enjoy me for now!</source>
     <message>
         <source>PhaseCarbonAtomNumber</source>
         <translation>相态碳原子数</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt; Gas &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt; 气相 &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Default 5</source>
+        <translation>默认 5</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= Liquid &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= 液相 &amp;lt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Default 41</source>
+        <translation>默认 41</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= Solid &lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p align=&quot;center&quot;&gt;&amp;lt;= 固相 &lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
 </context>
 <context>
@@ -2315,8 +2422,20 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>选项已初始化，是否重新初始化？</translation>
     </message>
     <message>
+        <source>Initialization</source>
+        <translation>初始化</translation>
+    </message>
+    <message>
+        <source>Initializing project, please wait...</source>
+        <translation>正在初始化项目，请稍候...</translation>
+    </message>
+    <message>
         <source>No valid timesteps found after filtering (filter criteria: %1)</source>
         <translation>筛选后没有有效的时间步（筛选条件：%1）</translation>
+    </message>
+    <message>
+        <source>Timestep Filter Error</source>
+        <translation>时间步筛选错误</translation>
     </message>
 </context>
 </TS>

@@ -76,6 +76,26 @@ class HistoriesTest : public QObject {
     QCOMPARE(storedList(historiesFile(home)), QStringList{kept});
   }
 
+  // A damaged file is moved aside; the list starts empty and the next project is remembered.
+  void damagedFileIsMovedAsideAndTheListWorks_data() {
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::newRow("section without bracket") << QByteArray("[General\nRecentProjects=/p/a.nvk\n");
+    QTest::newRow("bare key line") << QByteArray("RecentProjects\n");
+    QTest::newRow("binary bytes") << QByteArray("\x00\x01\xfe\xff\x7f\x1b", 6);
+  }
+  void damagedFileIsMovedAsideAndTheListWorks() {
+    QFETCH(QByteArray, damaged);
+    const QString home = gui_test::makeFolder("damaged");
+    gui_test::writeFile(historiesFile(home), damaged);
+    QString output;
+    QCOMPARE(gui_test::runChild("childStartsEmptyAndInserts", home, {}, &output), 0);
+    QVERIFY2(output.contains("Failed: Load `" + historiesFile(home) + "` failed; moved it to `" +
+                             historiesFile(home) + ".bad` and running on defaults"),
+             qPrintable(output));
+    QCOMPARE(gui_test::readFile(historiesFile(home) + ".bad"), damaged);
+    QCOMPARE(storedList(historiesFile(home)), QStringList{home + "/new.nvk"});
+  }
+
   void folderInPlaceOfTheFileIsKept() {
     const QString home = gui_test::makeFolder("folder");
     gui_test::writeFile(historiesFile(home) + "/keep.txt", "kept");
@@ -89,6 +109,18 @@ class HistoriesTest : public QObject {
   void childOpensTheHistories() {
     GUI_TEST_CHILD_ONLY();
     QCOMPARE(Histories::instance().recentProjects().size(), 1);
+  }
+
+  void childStartsEmptyAndInserts() {
+    GUI_TEST_CHILD_ONLY();
+    auto& histories = Histories::instance();
+    QVERIFY(!histories.loadStatus().ok());
+    QCOMPARE(histories.movedAside(), historiesFile(gui_test::root()) + ".bad");
+    QVERIFY(histories.recentProjects().isEmpty());
+    const QString project = gui_test::root() + "/new.nvk";
+    gui_test::writeFile(project, "outline");
+    QVERIFY(histories.insert(project));
+    QCOMPARE(histories.recentProjects(), QStringList{project});
   }
 
   void childCannotStore() {

@@ -76,6 +76,40 @@ class InstallerTest : public QObject {
                          "/NivarelLeskSetup-2.1.10.exe', keeping existing"));
   }
 
+  // The filter matches without regard to case, and so does the latest name:
+  // the newest installer replaces the latest copy whatever the case of either.
+  void caseBlindMatchingPublishesWhatItReports_data() {
+    QTest::addColumn<QString>("newest");
+    QTest::addColumn<QString>("oldLatest");
+    QTest::addColumn<QString>("published");
+    QTest::newRow("upper-case extension") << "NivarelLeskSetup-2.2.0.EXE"
+                                          << "NivarelLeskSetup-latest.exe"
+                                          << "NivarelLeskSetup-latest.exe";
+    QTest::newRow("other-case name") << "nivarelleskSETUP-2.2.0.exe"
+                                     << "NivarelLeskSetup-latest.exe"
+                                     << "NivarelLeskSetup-latest.exe";
+    QTest::newRow("upper-case latest copy") << "NivarelLeskSetup-2.2.0.exe"
+                                            << "NivarelLeskSetup-LATEST.EXE"
+                                            << "NivarelLeskSetup-LATEST.EXE";
+    QTest::newRow("no latest copy yet") << "NivarelLeskSetup-2.2.0.EXE"
+                                        << ""
+                                        << "NivarelLeskSetup-latest.EXE";
+  }
+  void caseBlindMatchingPublishesWhatItReports() {
+    QFETCH(QString, newest);
+    QFETCH(QString, oldLatest);
+    QFETCH(QString, published);
+    const QString folder = gui_test::makeFolder("case");
+    gui_test::writeFile(folder + "/NivarelLeskSetup-2.1.6.exe", "2.1.6");
+    gui_test::writeFile(folder + "/" + newest, "2.2.0");
+    if (!oldLatest.isEmpty()) gui_test::writeFile(folder + "/" + oldLatest, "2.1.6");
+    const auto result = Installer::updateLatestInstaller(folder, kLesk);
+    QVERIFY(result.ok());
+    QCOMPARE(result.value(), "2.2.0");
+    QCOMPARE(gui_test::readFile(folder + "/" + published), QByteArray("2.2.0"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+  }
+
   void aNameWithoutTheDashedVersionIsLeftAlone() {
     const QString folder = gui_test::makeFolder("underscore");
     gui_test::writeFile(folder + "/NivarelLeskSetup_2.1.6.exe", "six");

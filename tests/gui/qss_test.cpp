@@ -1,6 +1,9 @@
 // Style sheets, plain and scrambled, and the plot colours in their comments.
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QToolButton>
 
 #include "gui/location.h"
 #include "gui/qss.h"
@@ -90,6 +93,48 @@ class QssTest : public QObject {
     QSS::refreshAndUpdateSettings(QSS::Style::Orange);
     QVERIFY(qApp->styleSheet().contains("/* custom-plot-line: #e8710a */"));
     QCOMPARE(gui::internal::NivarelSettings::instance().getStyle(), QSS::Style::Orange);
+  }
+
+  // Qt's own file dialog, as the application opens it: every tool button
+  // (Back, Forward, Parent Directory, New Folder, List View, Detail View)
+  // draws its icon in every style. Screenshots under build/screenshots.
+  void fileDialogToolButtonsShowTheirIcons_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("mode");
+    for (QSS::Style style : {QSS::Style::Light, QSS::Style::Orange, QSS::Style::Dark, QSS::Style::Admin}) {
+      const std::string_view name = EnumIO<QSS::Style>::str(style);
+      QTest::addRow("%s open", name.data()) << int(style) << int(QFileDialog::AcceptOpen);
+      QTest::addRow("%s save", name.data()) << int(style) << int(QFileDialog::AcceptSave);
+    }
+  }
+  void fileDialogToolButtonsShowTheirIcons() {
+    QFETCH(int, style);
+    QFETCH(int, mode);
+    QSS::refreshAndUpdateSettings(QSS::Style(style));
+    QFileDialog dialog(nullptr, "Choose", gui_test::makeFolder("dialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptMode(mode));
+    dialog.resize(760, 460);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString name = "file_dialog_" + QString(QTest::currentDataTag()).toLower().replace(' ', '_');
+    QDir().mkpath(NIVAREL_BIN_DIR "/../screenshots");
+    dialog.grab().save(NIVAREL_BIN_DIR "/../screenshots/" + name + ".png");
+
+    const QStringList names = {"backButton",      "forwardButton",  "toParentButton",
+                               "newFolderButton", "listModeButton", "detailModeButton"};
+    for (const QString& buttonName : names) {
+      auto* button = dialog.findChild<QToolButton*>(buttonName);
+      QVERIFY2(button, qPrintable(buttonName));
+      QVERIFY2(!button->icon().isNull(), qPrintable(buttonName));
+      // The icon shows when drawing the button without it changes the picture.
+      const QImage withIcon = button->grab().toImage();
+      const QIcon icon = button->icon();
+      button->setIcon(QIcon());
+      const QImage without = button->grab().toImage();
+      button->setIcon(icon);
+      QVERIFY2(withIcon != without, qPrintable(buttonName + " draws no icon"));
+    }
   }
 
   void aMissingStyleFileClearsTheSheetButIsStored() {

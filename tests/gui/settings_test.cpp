@@ -112,18 +112,35 @@ class SettingsTest : public QObject {
     QCOMPARE(EnumIO<QSS::Style>::str(static_cast<QSS::Style>(9)), std::string_view(""));
   }
 
-  // A section header without its bracket: the store runs on defaults and the file is moved aside.
-  void malformedFileIsMovedAside() {
-    const QString home = gui_test::makeFolder("malformed");
-    const QByteArray broken = "[Window\nStyle=Dark\n";
-    gui_test::writeFile(settingsFile(home), broken);
+  // Damage Qt finds when it opens the file (a section header without its
+  // bracket) and damage it finds only at the first read of a key (a key line
+  // without "=", binary bytes): each file is moved aside before anything is
+  // written, and the store runs on defaults.
+  void damagedFileIsMovedAsideBeforeAnyWrite_data() {
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::newRow("section without bracket") << QByteArray("[Window\nStyle=Dark\n");
+    QTest::newRow("bare key line") << QByteArray("[Setting]\nLanguage=Chinese\nDumpReadableResults\n");
+    QTest::newRow("binary bytes") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe", 18);
+  }
+  void damagedFileIsMovedAsideBeforeAnyWrite() {
+    QFETCH(QByteArray, damaged);
+    const QString home = gui_test::makeFolder("damaged");
+    gui_test::writeFile(settingsFile(home), damaged);
     QString output;
     QCOMPARE(gui_test::runChild("childRunsOnDefaults", home, {}, &output), 0);
     QVERIFY2(output.contains("Failed: Load `" + settingsFile(home) + "` failed; moved it to `" +
                              settingsFile(home) + ".bad` and running on defaults"),
              qPrintable(output));
-    QCOMPARE(gui_test::readFile(settingsFile(home) + ".bad"), broken);
-    QVERIFY(gui_test::readFile(settingsFile(home)).contains("EnableAtomValenceLimit=true"));
+    QCOMPARE(gui_test::readFile(settingsFile(home) + ".bad"), damaged);
+    QCOMPARE(gui_test::readFile(settingsFile(home)), QByteArray("[Setting]\nEnableAtomValenceLimit=true\n"));
+  }
+
+  // An empty file is a store without values, not damage.
+  void emptyFileIsKept() {
+    const QString home = gui_test::makeFolder("empty");
+    gui_test::writeFile(settingsFile(home), "");
+    QCOMPARE(gui_test::runChild("childReadsTheFile", home), 0);
+    QVERIFY(!QFileInfo::exists(settingsFile(home) + ".bad"));
   }
 
   // A folder where the file should be: logged, left in place, the store runs on defaults.
@@ -140,9 +157,20 @@ class SettingsTest : public QObject {
     GUI_TEST_CHILD_ONLY();
     auto& settings = NivarelSettings::instance();
     QVERIFY(!settings.loadStatus().ok());
+    const QString file = settingsFile(gui_test::root());
+    QCOMPARE(settings.movedAside(), QFileInfo(file).isDir() ? QString() : file + ".bad");
     QCOMPARE(settings.getStyle(), QSS::Style::Light);
+    QCOMPARE(settings.value("Setting/Language", "English").toString(), "English");
     settings.enableAtomValenceLimit(true);
     QVERIFY(settings.value("Setting/EnableAtomValenceLimit", false).toBool());
+  }
+
+  void childReadsTheFile() {
+    GUI_TEST_CHILD_ONLY();
+    auto& settings = NivarelSettings::instance();
+    QVERIFY(settings.loadStatus().ok());
+    QVERIFY(settings.movedAside().isEmpty());
+    QCOMPARE(settings.getStyle(), QSS::Style::Light);
   }
 };
 

@@ -1,7 +1,10 @@
 // The interface language: reading the stored choice, switching with a
 // restart, and Chinese installed at start-up.
 
+#include <QAbstractButton>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QThread>
 
 #include "gui/file_stream.h"
@@ -108,16 +111,41 @@ class TranslationsTest : public QObject {
     QCOMPARE(gui_test::runChild("childAsksInChinese", home), 0);
   }
 
-  void chineseWithoutItsFileFailsTheStart() {
-    const QString home = gui_test::makeFolder("no-file");
-    const QString app = gui_test::makeFolder("no-file-app");
+  // Qt's own texts (standard buttons, the file dialog) follow the stored language.
+  void qtsOwnTextsFollowTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Chinese") << "Chinese";
+    QTest::newRow("English") << "English";
+  }
+  void qtsOwnTextsFollowTheLanguage() {
+    QFETCH(QString, language);
+    const QString home = gui_test::makeFolder("qt-" + language);
     gui_test::writeFile(home + "/.local/share/Nivarel-Lesk/configs/setting.ini",
-                        "[Setting]\nLanguage=Chinese\n");
+                        "[Setting]\nLanguage=" + language.toUtf8() + "\n");
+    QCOMPARE(gui_test::runChild("childShowsQtsTexts" + language, home), 0);
+  }
+
+  // No translation file, or one that is not a translation: the start goes on in English and stores it.
+  void unloadableChineseStartsInEnglish_data() {
+    QTest::addColumn<QByteArray>("qm");
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not a translation") << QByteArray("\x3c\xb8\x64\x18 garbage");
+  }
+  void unloadableChineseStartsInEnglish() {
+    QFETCH(QByteArray, qm);
+    const QString home = gui_test::makeFolder("unloadable");
+    const QString app = gui_test::makeFolder("unloadable-app");
+    const QString file = app + "/resources/translations/nivarel_zh_CN.qm";
+    if (!qm.isEmpty()) gui_test::writeFile(file, qm);
+    const QString settings = home + "/.local/share/Nivarel-Lesk/configs/setting.ini";
+    gui_test::writeFile(settings, "[Setting]\nLanguage=Chinese\n");
     QString output;
-    QCOMPARE(gui_test::runChild("childCannotLoadChinese", home, app, &output), 0);
+    QCOMPARE(gui_test::runChild("childStartsInEnglish", home, app, &output), 0);
     QVERIFY2(output.contains("Failed: Failed to load Nivarel Chinese translations from " + app +
                              "/resources/translations/nivarel_zh_CN, return"),
              qPrintable(output));
+    QVERIFY2(output.contains("Starting in English and storing English as the language"), qPrintable(output));
+    QVERIFY(gui_test::readFile(settings).contains("Language=English"));
   }
 
   void childRestarts() {
@@ -144,9 +172,35 @@ class TranslationsTest : public QObject {
     QCOMPARE(boxes[0].text, QString::fromUtf8("文件 %1 已存在，是否覆盖？").arg(path));
   }
 
-  void childCannotLoadChinese() {
+  void childStartsInEnglish() {
     GUI_TEST_CHILD_ONLY();
-    QVERIFY(!Translations::instance().initialize(qApp));
+    QVERIFY(Translations::instance().initialize(qApp));
+    QCOMPARE(Translations::instance().currentLanguage(), Language::English);
+    QCOMPARE(Translations::instance().unloadedTranslation(),
+             gui::internal::Location::getAppResourcesPath() + "/translations/nivarel_zh_CN.qm");
+    QCOMPARE(QObject::tr("Confirm Overwrite"), "Confirm Overwrite");
+  }
+
+  void childShowsQtsTextsChinese() {
+    GUI_TEST_CHILD_ONLY();
+    expectQtTexts({QString::fromUtf8("确定"), QString::fromUtf8("取消"), QString::fromUtf8("查找范围：")});
+  }
+  void childShowsQtsTextsEnglish() {
+    GUI_TEST_CHILD_ONLY();
+    expectQtTexts({"OK", "Cancel", "Look in:"});
+  }
+
+ private:
+  static void expectQtTexts(const QStringList& texts) {
+    QVERIFY(Translations::instance().initialize(qApp));
+    QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), texts[0]);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), texts[1]);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* lookIn = dialog.findChild<QLabel*>("lookInLabel");
+    QVERIFY(lookIn);
+    QCOMPARE(lookIn->text(), texts[2]);
   }
 };
 

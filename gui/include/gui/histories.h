@@ -1,21 +1,22 @@
 #pragma once
 // The recent projects, newest first, kept in "projects.histories" of the user
-// data folder. Reach it through Histories::instance().
+// data folder. Reach it through Histories::instance(); a damaged file is moved
+// aside to "projects.histories.bad" and the list starts empty.
 
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 
 #include "gui/gui_export.h"
+#include "gui/settings.h"
 
 class QWidget;
 
 namespace gui::internal {
 
-class GUI_EXPORT Histories : public QSettings {
- public:
-  static Histories& instance();
+class GUI_EXPORT Histories : public Settings<Histories> {
+  friend class Settings<Histories>;
 
+ public:
   QStringList recentProjects() const { return projects_; }
   // Puts the path first and saves; false when the file cannot be used.
   bool insert(const QString& projectPath);

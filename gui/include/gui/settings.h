@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "gui/gui_export.h"
+#include "gui/ini_file.h"
 #include "gui/language.h"
 #include "gui/qss.h"
 #include "gui/status.h"
@@ -17,13 +18,8 @@
 
 namespace gui::internal {
 
-// Readies an INI file for a settings object: a file that does not read as
-// INI is moved aside to "<file>.bad" so the store starts on defaults; a folder
-// standing in its place is left alone. `status` tells what was found; the
-// path is returned unchanged.
-GUI_EXPORT QString prepareSettingsFile(const QString& path, GuiStatus& status);
-
-// A singleton settings object in INI format over one file.
+// A singleton settings object in INI format over one file; a damaged file is
+// moved aside before the object opens it (see prepareSettingsFile).
 template <typename T>
 class Settings : public QSettings {
  public:
@@ -33,21 +29,22 @@ class Settings : public QSettings {
   }
 
   // How reading the file went at construction; a failure means the store runs on defaults.
-  const GuiStatus& loadStatus() const { return loadStatus_; }
+  const GuiStatus& loadStatus() const { return check_.status; }
+  // Where the damaged file was moved at construction; empty when none was.
+  const QString& movedAside() const { return check_.movedTo; }
 
  protected:
   explicit Settings(const QString& path)
-      : QSettings(prepareSettingsFile(path, pending()), QSettings::IniFormat) {
-    loadStatus_ = std::move(pending());
-  }
+      : QSettings(prepareSettingsFile(path, pending()), QSettings::IniFormat), check_(std::move(pending())) {}
 
  private:
-  static GuiStatus& pending() {
-    static GuiStatus status;
-    return status;
+  // The check runs before the base class opens the file, so before any member exists.
+  static IniFileCheck& pending() {
+    static IniFileCheck check;
+    return check;
   }
 
-  GuiStatus loadStatus_;
+  IniFileCheck check_;
 };
 
 enum class TraceDirection : std::uint8_t {

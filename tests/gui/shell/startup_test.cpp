@@ -104,9 +104,8 @@ class StartupTest : public QObject {
     QTest::newRow("a file where configs goes") << "configs-file"
                                                << "Nivarel-Lesk Location Initialize Failed|Initialize application location failed!";
     QTest::newRow("no atoms.pb") << "no-atoms"
-                                 << "Nivarel-Lesk Backend Initialize Failed|Atoms repository file @ROOT@/bin/data/atoms/atoms.pb not exist!";
-    QTest::newRow("Chinese without translation") << "chinese"
-                                                 << "Nivarel-Lesk Translations Initialize Failed|Initialize application translations failed!";
+                                 << "Nivarel-Lesk Backend Initialize Failed|Atoms repository file "
+                                    "@ROOT@/bin/data/atoms/atoms.pb not exist!";
   }
 
   void aFailedCheckShowsItsBoxAndEndsWithOne() {
@@ -116,9 +115,6 @@ class StartupTest : public QObject {
     const QString home = gui_test::makeFolder("home-" + setup);
     if (setup == "configs-file") gui_test::writeFile(root + "/bin/configs", "in the way");
     if (setup == "no-atoms") QDir().mkpath(root + "/bin/data/frc_files");
-    if (setup == "chinese") {
-      gui_test::writeFile(home + "/.local/share/Nivarel-Lesk/configs/setting.ini", "[Setting]\nLanguage=Chinese\n");
-    }
     const Run run = runProgram(root, home);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(reported(run, "BOX"), QStringList{QString(box).replace("@ROOT@", root)});
@@ -148,6 +144,66 @@ class StartupTest : public QObject {
     QVERIFY(log.contains("Nivarel GUI bootstrap start (argc=2)"));
     QVERIFY(log.contains("skipping the OpenGL warm-up"));
     QVERIFY(log.contains("Nivarel GUI shutdown (exitCode=0)"));
+  }
+
+  // A damaged user file or an unloadable translation: the program starts, one
+  // box names what was moved aside or not loaded, then the start dialog opens.
+  void damagedUserFilesStartWithOneNotice_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("qm");
+    QTest::addColumn<QString>("notice");
+    const QString settings = "configs/setting.ini";
+    const QString histories = "projects.histories";
+    QTest::newRow("settings without a bracket")
+        << settings << QByteArray("[Setting\nLanguage=Chinese\n") << "built"
+        << "Your preferences in @USER@/configs/setting.ini could not be read. The file was moved to "
+           "@USER@/configs/setting.ini.bad and the default preferences are used.";
+    QTest::newRow("settings with a bare key")
+        << settings << QByteArray("[Window]\nStyle=Dark\nStyle\n") << "built"
+        << "Your preferences in @USER@/configs/setting.ini could not be read. The file was moved to "
+           "@USER@/configs/setting.ini.bad and the default preferences are used.";
+    QTest::newRow("histories in binary")
+        << histories << QByteArray("\x00\x9c\xff\x01", 4) << "built"
+        << "The recent projects list @USER@/projects.histories could not be read. The file was moved to "
+           "@USER@/projects.histories.bad and the list starts empty.";
+    QTest::newRow("Chinese without its translation")
+        << settings << QByteArray("[Setting]\nLanguage=Chinese\n") << "missing"
+        << "The Chinese translation @ROOT@/bin/resources/translations/nivarel_zh_CN.qm could not be loaded. "
+           "Nivarel-Lesk starts in English and keeps English as its language.";
+    QTest::newRow("Chinese with a damaged translation")
+        << settings << QByteArray("[Setting]\nLanguage=Chinese\n") << "damaged"
+        << "The Chinese translation @ROOT@/bin/resources/translations/nivarel_zh_CN.qm could not be loaded. "
+           "Nivarel-Lesk starts in English and keeps English as its language.";
+  }
+
+  void damagedUserFilesStartWithOneNotice() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, qm);
+    QFETCH(QString, notice);
+    const QString root = makeProgramFolder("prog-notice");
+    const QString home = gui_test::makeFolder("home-notice");
+    const QString user = home + "/.local/share/Nivarel-Lesk";
+    QFile::link(kBuildBin + "/data", root + "/bin/data");
+    if (qm == "built") {
+      QFile::link(kBuildBin + "/resources", root + "/bin/resources");
+    } else {
+      QFile::link(kBuildBin + "/resources/styles", root + "/bin/resources/styles");
+      QDir().mkpath(root + "/bin/resources/translations");
+      if (qm == "damaged")
+        gui_test::writeFile(root + "/bin/resources/translations/nivarel_zh_CN.qm", "not a qm");
+    }
+    gui_test::writeFile(user + "/" + file, contents);
+
+    const Run run = runProgram(root, home);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QCOMPARE(reported(run, "BOX"),
+             QStringList{"Nivarel-Lesk Start-up Warning|" +
+                         QString(notice).replace("@USER@", user).replace("@ROOT@", root)});
+    QCOMPARE(reported(run, "START_DIALOG"), QStringList{"Nivarel-Lesk|Welcome to Nivarel"});
+    if (qm == "built") QCOMPARE(gui_test::readFile(user + "/" + file + ".bad"), contents);
+    QVERIFY(!gui_test::readFile(user + "/configs/setting.ini").contains("Language=Chinese"));
   }
 };
 

@@ -22,10 +22,11 @@ namespace gui::internal {
 
 namespace {
 
-const QString kRequestFailedTitle = QStringLiteral("Updater Request Failed");
-const QString kDownloadFailedTitle = QStringLiteral("Download Failed");
+const char* const kRequestFailedTitle = QT_TRANSLATE_NOOP("gui::internal::Updater", "Updater Request Failed");
+const char* const kDownloadFailedTitle = QT_TRANSLATE_NOOP("gui::internal::Updater", "Download Failed");
 
-void showCritical(const QString& title, const QString& text) {
+void showCritical(const char* untranslatedTitle, const QString& text) {
+  const QString title = QCoreApplication::translate("gui::internal::Updater", untranslatedTitle);
   LOG_ERROR("{}: {}", title.toStdString(), text.toStdString());
   QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
   box.setDefaultButton(QMessageBox::NoButton);

@@ -19,7 +19,10 @@
 namespace gui::internal {
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("gui::internal::TableUtils", text); }
+// The context of this file's texts, declared so that lupdate finds it too.
+struct TableUtils {
+  Q_DECLARE_TR_FUNCTIONS(gui::internal::TableUtils)
+};
 
 void showCritical(const QString& title, const QString& text) {
   LOG_ERROR("{}: {}", title, text);
@@ -27,12 +30,12 @@ void showCritical(const QString& title, const QString& text) {
 }
 
 void reportWriteFailure(const QString& path) {
-  showCritical(tr("File Save Error"), tr("Failed to write to file %1").arg(path));
+  showCritical(TableUtils::tr("File Save Error"), TableUtils::tr("Failed to write to file %1").arg(path));
 }
 
 void reportSuccess(const QString& path) {
-  const QString title = tr("Congratulation");
-  const QString text = tr("Export succeed");
+  const QString title = TableUtils::tr("Congratulation");
+  const QString text = TableUtils::tr("Export succeed");
   LOG_INFO("{}: {}", title, text);
   QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
   openAfterExportIfWanted(path);
@@ -53,14 +56,14 @@ void saveTableToFileImpl(const QString& path, const QString& delimiter, int rows
   options.encoding = QStringConverter::Utf8;
   const GuiStatus opened = stream.open(path, options);
   if (!opened.ok()) {
-    showCritical(tr("Open File Error"), messageOf(opened));
+    showCritical(TableUtils::tr("Open File Error"), messageOf(opened));
     return;
   }
   QStringList fields;
   if (withRowHeader) fields.append(rowHeaderTitle);
   for (int c = 0; c < columns; ++c) {
     const QString header = columnHeader(c).trimmed();
-    fields.append(header.isEmpty() ? tr("Column %1").arg(c + 1) : header);
+    fields.append(header.isEmpty() ? TableUtils::tr("Column %1").arg(c + 1) : header);
   }
   if (!stream.writeRow(safeFields(fields), delimiter)) {
     reportWriteFailure(path);
@@ -104,7 +107,7 @@ QString neutraliseFormula(const QString& field) {
 void saveTableModelToFile(QAbstractTableModel* model, const QString& path, const QString& delimiter,
                           bool withRowHeader, const QString& rowHeaderTitle) {
   if (model == nullptr) {
-    showCritical(tr("Export Error"), tr("Invalid table model"));
+    showCritical(TableUtils::tr("Export Error"), TableUtils::tr("Invalid table model"));
     return;
   }
   saveTableToFileImpl(
@@ -117,7 +120,7 @@ void saveTableModelToFile(QAbstractTableModel* model, const QString& path, const
 void saveTableWidgetToFile(QTableWidget* table, const QString& path, const QString& delimiter, bool withRowHeader,
                            const QString& rowHeaderTitle) {
   if (table == nullptr) {
-    showCritical(tr("Export Error"), tr("Invalid table"));
+    showCritical(TableUtils::tr("Export Error"), TableUtils::tr("Invalid table"));
     return;
   }
   auto textOf = [](const QTableWidgetItem* item) { return item != nullptr ? item->text() : QString(); };

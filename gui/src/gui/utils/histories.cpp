@@ -14,13 +14,7 @@ namespace {
 const QString kRecentProjects = QStringLiteral("RecentProjects");
 }
 
-Histories& Histories::instance() {
-  static Histories histories;
-  return histories;
-}
-
-Histories::Histories()
-    : QSettings(Location::buildPath(Location::USER_APP_PATH, "projects.histories"), QSettings::IniFormat) {
+Histories::Histories() : Settings(Location::buildPath(Location::USER_APP_PATH, "projects.histories")) {
   if (status() != QSettings::NoError || QFileInfo(fileName()).isDir()) {
     LOG_ERROR("Open project histories file `{}` failed", fileName());
     return;

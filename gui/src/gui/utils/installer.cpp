@@ -53,6 +53,21 @@ bool replaceWithCopy(const QString& source, const QString& destination) {
   return out.commit();
 }
 
+// The listing matches the filter without regard to case, so the latest name
+// does too: the entry of `folder` that `name` names ignoring case, in its own
+// spelling (an exact match first), or `name` when there is none. So
+// NivarelLeskSetup-2.2.0.EXE replaces NivarelLeskSetup-latest.exe.
+QString spelledAsInFolder(const QString& folder, const QString& name) {
+  QString found;
+  QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  while (it.hasNext()) {
+    const QString entry = QFileInfo(it.next()).fileName();
+    if (entry == name) return name;
+    if (found.isEmpty() && entry.compare(name, Qt::CaseInsensitive) == 0) found = entry;
+  }
+  return found.isEmpty() ? name : found;
+}
+
 }  // namespace
 
 const QRegularExpression Installer::VERSION_REGEX(QStringLiteral("(\\d+\\.\\d+\\.\\d+)"));
@@ -106,11 +121,12 @@ StatusOrString Installer::updateLatestInstaller(const QString& folder, const QSt
   }
   if (latest.isEmpty()) return QString();
 
-  static const QRegularExpression suffix(QStringLiteral("-\\d+\\.\\d+\\.\\d+(?=\\.exe$)"));
+  static const QRegularExpression suffix(QStringLiteral("-\\d+\\.\\d+\\.\\d+(?=\\.exe$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
   const QFileInfo latestInfo(latest);
   QString latestName = latestInfo.fileName();
   latestName.replace(suffix, QStringLiteral("-latest"));
-  latestName = latestInfo.absoluteDir().filePath(latestName);
+  latestName = latestInfo.absoluteDir().filePath(spelledAsInFolder(latestInfo.absolutePath(), latestName));
   LOG_INFO("Latest installer found: {} -> {}", latest, latestName);
 
   QStringList numbers;

@@ -1,8 +1,5 @@
 #include "gui/settings.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "analyzer/exports.h"
 #include "gui/formatters.h"
 #include "gui/location.h"
@@ -15,34 +12,6 @@ QString fromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 }  // namespace
-
-QString prepareSettingsFile(const QString& path, GuiStatus& status) {
-  status = GuiStatus();
-  const QFileInfo info(path);
-  if (!info.exists()) return path;
-  if (info.isDir()) {
-    status = failure(QStringLiteral("Settings file `%1` is a folder; running on defaults").arg(path));
-    LOG_ERROR("Failed: {}", status.message());
-    return path;
-  }
-  QSettings::Status read = QSettings::NoError;
-  {
-    QSettings probe(path, QSettings::IniFormat);
-    read = probe.status();
-  }
-  if (read == QSettings::NoError) return path;
-
-  const QString aside = path + QStringLiteral(".bad");
-  QFile::remove(aside);
-  if (QFile::rename(path, aside)) {
-    status = failure(
-        QStringLiteral("Load `%1` failed; moved it to `%2` and running on defaults").arg(path, aside));
-  } else {
-    status = failure(QStringLiteral("Load `%1` failed; running on defaults").arg(path));
-  }
-  LOG_ERROR("Failed: {}", status.message());
-  return path;
-}
 
 NivarelSettings::NivarelSettings()
     : Settings(Location::buildPath(Location::buildPath(Location::USER_APP_PATH, "configs"), "setting.ini")) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTranslator>
@@ -39,9 +40,23 @@ bool Translations::initialize(QApplication* app) {
   if (!translator_->load(APP_CHINESE_TRANSLATION_FILE, folder)) {
     LOG_ERROR("Failed: {}, return", fmt::format("Failed to load Nivarel Chinese translations from {}/{}",
                                                 folder, APP_CHINESE_TRANSLATION_FILE));
-    return false;
+    // A start in English beats no start; storing it keeps the next start from failing again.
+    unloaded_ = Location::buildPath(folder, APP_CHINESE_TRANSLATION_FILE + QStringLiteral(".qm"));
+    NivarelSettings::instance().setLanguage(Language::English);
+    LOG_WARN("Starting in English and storing English as the language");
+    return true;
   }
   QCoreApplication::installTranslator(translator_);
+
+  // Qt's buttons (OK, Cancel, ...) and its own dialogs; without it they stay English.
+  const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  qtTranslator_ = new QTranslator(app);
+  if (qtTranslator_->load(QT_CHINESE_TRANSLATION_FILE, qtFolder)) {
+    QCoreApplication::installTranslator(qtTranslator_);
+  } else {
+    LOG_WARN("Qt's Chinese translation {} not found in {}; Qt's own texts stay English",
+             QT_CHINESE_TRANSLATION_FILE, qtFolder);
+  }
   return true;
 }
 

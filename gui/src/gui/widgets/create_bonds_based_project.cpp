@@ -316,8 +316,9 @@ bool CreateBondsBasedProjectPanel::initializeOptions(bool start) {
 
 bool CreateBondsBasedProjectPanel::initializeSimulator(bool start) {
   if (!waitBox_) {
-    waitBox_ = new QMessageBox(QMessageBox::Information, "Initialization", "Initializing project, please wait...",
-                               QMessageBox::Ok, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    waitBox_ = new QMessageBox(QMessageBox::Information, tr("Initialization"),
+                               tr("Initializing project, please wait..."), QMessageBox::Ok, this,
+                               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     waitBox_->setObjectName("initializationWaitBox");
     waitBox_->setWindowModality(Qt::NonModal);
   }
@@ -378,7 +379,7 @@ void CreateBondsBasedProjectPanel::onOptionsInitializationFinished() {
   LOG_INFO("project initialize finished:\n{}\n{}", AnalyzerSimulator().str(), AnalyzerOptions().str());
   if (!startFlag_) return;
   if (timesteps.empty()) {
-    showError("Timestep Filter Error",
+    showError(tr("Timestep Filter Error"),
               tr("No valid timesteps found after filtering (filter criteria: %1)")
                   .arg(QString::fromStdString(AnalyzerOptions().timestepFilter.str())));
     return;

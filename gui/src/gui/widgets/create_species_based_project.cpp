@@ -309,8 +309,9 @@ bool CreateSpeciesBasedProjectPanel::initializeOptions(bool start) {
 
 bool CreateSpeciesBasedProjectPanel::initializeSimulator(bool start) {
   if (!waitBox_) {
-    waitBox_ = new QMessageBox(QMessageBox::Information, "Initialization", "Initializing project, please wait...",
-                               QMessageBox::Ok, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    waitBox_ = new QMessageBox(QMessageBox::Information, tr("Initialization"),
+                               tr("Initializing project, please wait..."), QMessageBox::Ok, this,
+                               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     waitBox_->setObjectName("initializationWaitBox");
     // The panel is disabled meanwhile; the box only informs.
     waitBox_->setWindowModality(Qt::NonModal);
@@ -375,7 +376,7 @@ void CreateSpeciesBasedProjectPanel::onOptionsInitializationFinished() {
   if (!startFlag_) return;
   // The engine has already reduced the list and stored the selected species-file positions.
   if (timesteps.empty()) {
-    showError("Timestep Filter Error",
+    showError(tr("Timestep Filter Error"),
               tr("No valid timesteps found after filtering (filter criteria: %1)")
                   .arg(QString::fromStdString(AnalyzerOptions().timestepFilter.str())));
     return;

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "gui/startup_notices.h"
 #include "gui/widgets/mainwindow.h"
 #include "gui/widgets/start_project_widget.h"
 #include "gui/widgets/startup_splash_widget.h"
@@ -83,7 +84,11 @@ void MainWindow::showMainWindowWithFadeIn() {
     fade->deleteLater();
     if (!startPanelPending) return;
     startPanelPending = false;
-    QTimer::singleShot(0, Qt::PreciseTimer, this, [this] { createStartProjectPanel()->exec(); });
+    QTimer::singleShot(0, Qt::PreciseTimer, this, [this] {
+      showStartupNotices(this);
+      // A quit while the notice was open has closed the window: no start dialog then.
+      if (isVisible()) createStartProjectPanel()->exec();
+    });
   });
   fade->start();
 }

@@ -389,6 +389,12 @@ Do you want to replace them?</source>
         <translation>保存图片</translation>
     </message>
     <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 已存在。
+是否替换？</translation>
+    </message>
+    <message>
         <source>Congratulation</source>
         <translation>恭喜</translation>
     </message>

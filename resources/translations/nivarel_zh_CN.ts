@@ -280,6 +280,10 @@ Do you want to replace them?</source>
         <translation>所选区域包含 %1 个单元格，数量过多无法复制。请改为将表格导出为 CSV 文件。</translation>
     </message>
     <message>
+        <source>The selection spans %1 rows and %2 columns, too far apart to copy. Export the table as a CSV file instead.</source>
+        <translation>所选区域跨越 %1 行、%2 列，范围过大无法复制。请改为将表格导出为 CSV 文件。</translation>
+    </message>
+    <message>
         <source>Save File %1</source>
         <translation>保存文件 %1</translation>
     </message>

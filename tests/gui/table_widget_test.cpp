@@ -90,24 +90,69 @@ class TableWidgetTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
   }
 
-  // Ctrl+A, Ctrl+C on a 15,000 x 30,000 table: a message, not a frozen window.
+  void everyCopyShortcutOfThePlatformCopies() {
+    const QList<QKeySequence> shortcuts = QKeySequence::keyBindings(QKeySequence::Copy);
+    QVERIFY(shortcuts.contains(QKeySequence(Qt::CTRL | Qt::Key_Insert)));
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table3x2());
+    select(widget.getTableView(), 0, 1);
+    for (const QKeySequence& keys : shortcuts) {
+      QApplication::clipboard()->setText("kept");
+      QTest::keySequence(widget.getTableView(), keys);
+      QVERIFY2(QApplication::clipboard()->text() == "  B\n100 5", qPrintable(keys.toString()));
+    }
+  }
+
+  // Ctrl+C on a 15,000 x 30,000 table: the cells selected decide; a rectangle too wide for its
+  // separators is refused as well. Cells are (column, row).
+  void copyingAHugeSelectionAsksForACsvExport_data() {
+    QTest::addColumn<QList<QPoint>>("cells");  // none: Ctrl+A
+    QTest::addColumn<QString>("refusal");      // none: copied
+    QTest::newRow("every cell")
+        << QList<QPoint>{}
+        << "The selection holds 450000000 cells, too many to copy. Export the table as a "
+           "CSV file instead.";
+    QTest::newRow("two cells 1025 apart") << QList<QPoint>{{0, 0}, {1025, 1025}} << QString();
+    QTest::newRow("two opposite corners")
+        << QList<QPoint>{{0, 0}, {29999, 14999}}
+        << "The selection spans 15000 rows and 30000 columns, too far apart to "
+           "copy. Export the table as a CSV file instead.";
+  }
+
   void copyingAHugeSelectionAsksForACsvExport() {
+    QFETCH(QList<QPoint>, cells);
+    QFETCH(QString, refusal);
     auto table = std::make_shared<analyzer::UIntTable>();
     table->index.values.resize(15000);
+    for (std::uint32_t r = 0; r < 15000; ++r) table->index.values[r] = r;
     table->headers.values.resize(30000, "C");
+    table->rows.resize(1026, std::vector<std::uint32_t>(1026));
+    table->rows[0][0] = 7;
+    table->rows[1025][1025] = 9;
     DetailedTableWidget widget;
     widget.tableModel()->setTable(table);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    QTest::keyClick(widget.getTableView(), Qt::Key_A, Qt::ControlModifier);
+    if (cells.isEmpty()) QTest::keyClick(widget.getTableView(), Qt::Key_A, Qt::ControlModifier);
+    for (const QPoint& cell : cells) select(widget.getTableView(), cell.y(), cell.x());
     QApplication::clipboard()->setText("kept");
-    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+    if (!refusal.isEmpty()) gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
     QTest::keyClick(widget.getTableView(), Qt::Key_C, Qt::ControlModifier);
     const auto boxes = gui_test::BoxAnswerer::instance().takeBoxes();
-    QCOMPARE(boxes.size(), 1u);
-    QVERIFY(boxes[0].text.contains("450000000"));
-    QVERIFY(boxes[0].text.contains("CSV"));
-    QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
+    if (!refusal.isEmpty()) {
+      QCOMPARE(boxes.size(), 1u);
+      QCOMPARE(boxes[0].title, QString("Copy"));
+      QCOMPARE(boxes[0].text, refusal);
+      QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
+      return;
+    }
+    QVERIFY(boxes.empty());
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(lines.size(), 1027);
+    QCOMPARE(lines[0], QString(" ") + QString(" C").repeated(1026));
+    QCOMPARE(lines[1], "0 7" + QString(1025, ' '));
+    QCOMPARE(lines[500], "499" + QString(1026, ' '));
+    QCOMPARE(lines[1026], "1025" + QString(1025, ' ') + " 9");
   }
 
   void theCellMenuOffersCopyThenTheGroups() {

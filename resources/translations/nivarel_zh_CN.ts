@@ -300,6 +300,21 @@ Do you want to replace them?</source>
     </message>
 </context>
 <context>
+    <name>gui::internal::PlottableTableWidget</name>
+    <message>
+        <source>Plot</source>
+        <translation>绘图</translation>
+    </message>
+    <message>
+        <source>Plot %1 lines? A plot shows about %2 lines legibly.</source>
+        <translation>绘制 %1 条曲线？一张图大约只能清晰显示 %2 条曲线。</translation>
+    </message>
+    <message>
+        <source>The selection holds %1 columns, too many to plot at once. Select at most %2 columns.</source>
+        <translation>所选区域包含 %1 列，数量过多无法一次绘制。请最多选择 %2 列。</translation>
+    </message>
+</context>
+<context>
     <name>gui::internal::PlotWidget</name>
     <message>
         <source>Reset View</source>

@@ -528,8 +528,8 @@ void PlotImageOptionsDialog::accept() {
     return;
   }
   filePath = ui->filePathLineEdit->text().trimmed();
-  // The file dialogs ask themselves before a file is replaced; a typed or proposed path is asked about here.
   if (!filePath.isEmpty() && !filePath.contains(QLatin1Char('.'))) filePath += QStringLiteral(".png");
+  // The file dialogs ask before a file is replaced; a typed or proposed path is asked about below.
   bool replaceAsked = !filePath.isEmpty() && filePath == browsedPath;
   if (filePath.isEmpty()) {
     const QString chosen = QFileDialog::getSaveFileName(

@@ -252,7 +252,8 @@ Status SpeciesThreadPool::postprocessing(PostCallback& pc) {
         CallbackArgs args{};
         args.progress = static_cast<float>(received) / static_cast<float>(pc.total);
         args.timestep = result->timestep < timesteps.size() ? timesteps[result->timestep] : 0;
-        args.count = static_cast<std::uint32_t>(result->speciesCount());
+        // The molecules found at the timestep: its row sum in the molecules number table.
+        args.count = static_cast<std::uint32_t>(result->moleculeCount());
         pc.callback(args);
       }
       if ((result->status & SpeciesContext::NothingToParse) == 0) molecules.push_back(std::move(result));

@@ -304,6 +304,10 @@ Do you want to replace them?</source>
         <translation>所选区域包含 %1 个单元格，数量过多无法复制。请改为将表格导出为 CSV 文件。</translation>
     </message>
     <message>
+        <source>The selection spans %1 rows and %2 columns, too far apart to copy. Export the table as a CSV file instead.</source>
+        <translation>所选区域跨越 %1 行、%2 列，范围过大无法复制。请改为将表格导出为 CSV 文件。</translation>
+    </message>
+    <message>
         <source>Save File %1</source>
         <translation>保存文件 %1</translation>
     </message>
@@ -317,6 +321,21 @@ Do you want to replace them?</source>
     <message>
         <source>searching</source>
         <translation>搜索</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::PlottableTableWidget</name>
+    <message>
+        <source>Plot</source>
+        <translation>绘图</translation>
+    </message>
+    <message>
+        <source>Plot %1 lines? A plot shows about %2 lines legibly.</source>
+        <translation>绘制 %1 条曲线？一张图大约只能清晰显示 %2 条曲线。</translation>
+    </message>
+    <message>
+        <source>The selection holds %1 columns, too many to plot at once. Select at most %2 columns.</source>
+        <translation>所选区域包含 %1 列，数量过多无法一次绘制。请最多选择 %2 列。</translation>
     </message>
 </context>
 <context>
@@ -411,6 +430,12 @@ Do you want to replace them?</source>
     <message>
         <source>Save Image</source>
         <translation>保存图片</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 已存在。
+是否替换？</translation>
     </message>
     <message>
         <source>Congratulation</source>

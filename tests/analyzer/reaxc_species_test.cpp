@@ -122,15 +122,19 @@ TEST_F(ReaxcSpeciesTest, ReadsEveryBlockInFileOrderAndBuildsTheTables) {
     EXPECT_EQ(settledThreadCount(), threadsBefore) << "cores=" << cores;
     EXPECT_EQ(collected(), kFive) << "cores=" << cores;
     EXPECT_EQ(collectedTimesteps(), (std::vector<std::uint32_t>{0, 100, 200, 300, 400}));
+    // Each report counts the molecules of its timestep, as the molecules number table does.
+    const auto* tables = Singleton<TableResults>::instance();
+    ASSERT_NE(tables->molecules.numberTable, nullptr);
     ASSERT_EQ(reports.size(), 5U);
     for (std::size_t i = 0; i < 5; ++i) {
       EXPECT_FLOAT_EQ(reports[i].progress, static_cast<float>(i + 1) / 5.0F);
       EXPECT_EQ(reports[i].timestep, 100 * i);
-      EXPECT_EQ(reports[i].count, kFive[i].size());
+      EXPECT_EQ(reports[i].count, (std::vector<std::uint32_t>{6, 7, 7, 9, 6})[i]);
+      EXPECT_EQ(tables->molecules.numberTable->rows[i],
+                (std::vector<std::uint32_t>{reports[i].timestep, reports[i].count}));
     }
     EXPECT_EQ(reports.back().progress, 1.0F);
 
-    const auto* tables = Singleton<TableResults>::instance();
     ASSERT_NE(tables->molecules.table, nullptr);
     EXPECT_EQ(tables->molecules.table->headers.values,
               (std::vector<std::string>{"C2H4", "CH4", "CO2", "CO", "H2O", "H2", "O2"}));
@@ -229,6 +233,7 @@ TEST_F(ReaxcSpeciesTest, TheFilterDecidesWhichBlocksAreParsed) {
   EXPECT_FLOAT_EQ(reports[2].progress, 1.0F);
   EXPECT_EQ(reports[1].timestep, 200U);
   EXPECT_EQ(reports[2].timestep, 400U);
+  EXPECT_EQ(reports[2].count, 6U);
 
   filter.validIndices.clear();
   timesteps.clear();
@@ -276,6 +281,8 @@ TEST_F(ReaxcSpeciesTest, ResultsKeepFileOrderWhenALongBlockFinishesLast) {
   for (std::size_t block = 0; block < 40; ++block) {
     EXPECT_EQ(results[block].at("H2O"), block % 8 == 0 ? 4000U : 1U) << block;
     EXPECT_EQ(reports[block].timestep, block * 10);
+    // One formula, 4000 molecules: the report counts the molecules.
+    EXPECT_EQ(reports[block].count, block % 8 == 0 ? 4000U : 1U) << block;
   }
 }
 

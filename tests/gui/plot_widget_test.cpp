@@ -12,7 +12,10 @@
 #include "gui/location.h"
 #include "gui/plot/plot_widget.h"
 #include "gui/plot/save_image_widget.h"
+#include "gui/qss.h"
 #include "gui/settings.h"
+#include "gui/table/result_table_widgets.h"
+#include "gui/widgets/stacked_area_widget.h"
 #include "ui_save_image_widget.h"
 #include "views_support.h"
 
@@ -49,6 +52,25 @@ void exportWith(PlotWidget& plot, const QString& path, std::function<void(PlotIm
 }
 
 int dotsPerMetre(const QString& path) { return QImage(path).dotsPerMeterX(); }
+
+// The commonest colour of the tick labels on screen: the strip under the plot's axis rect
+// without its background. Glyph cores carry the text colour itself; their edges are blends.
+QColor tickLabelInk(PlotWidget* plot) {
+  const QImage image = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect rect = plot->axisRect()->rect();
+  const QRgb background = image.pixel(2, 2);
+  QHash<QRgb, int> counts;
+  for (int y = rect.bottom() + 2; y < image.height(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      if (image.pixel(x, y) != background) ++counts[image.pixel(x, y)];
+    }
+  }
+  QRgb commonest = background;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > counts.value(commonest)) commonest = it.key();
+  }
+  return QColor(commonest);
+}
 
 }  // namespace
 
@@ -291,6 +313,97 @@ class PlotWidgetTest : public QObject {
     QCOMPARE(opened.urls[0], QUrl::fromLocalFile(folder + "/good.png"));
     NivarelSettings::instance().enableOpenExploreAfterExport(false);
     QDesktopServices::unsetUrlHandler("file");
+  }
+
+  // Settings > Style > Dark with the mass plot and a plotted column's window open: both are
+  // redrawn at once, their tick labels in the dark style's text colour.
+  void aStyleChangeRedrawsEveryOpenPlot() {
+    MassPlotWidget mass(nullptr);
+    mass.resize(500, 300);
+    mass.plot(range(0, 100, 5), {1, 0.8, 0.6, 0.5, 0.4}, {0, -0.2, -0.2, -0.1, -0.1});
+    mass.show();
+    auto table = std::make_shared<analyzer::FloatTable>();
+    table->headers.values = {"Gas", "Liquid", "Solid", "TG", "DTG"};
+    table->index.values = {0, 10, 20};
+    table->rows = {{0, 0, 1, 1, 0}, {0.2F, 0, 0.8F, 0.8F, -0.2F}, {0.5F, 0.1F, 0.4F, 0.4F, -0.4F}};
+    MassTableWidget massTable;
+    massTable.tableModel()->setTable(table);
+    emit massTable.getHeaderView()->plot(3);
+    PlotWidget* column = massTable.getPlotWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(&mass));
+    QVERIFY(QTest::qWaitForWindowExposed(column));
+    QCoreApplication::processEvents();
+    const QList<PlotWidget*> plots{&mass, column};
+    QCOMPARE(NivarelSettings::instance().getStyle(), QSS::Style::Light);
+    for (PlotWidget* plot : plots) QCOMPARE(tickLabelInk(plot), QSS::getPlotTextColor(QSS::Style::Light));
+
+    QSS::refreshAndUpdateSettings(QSS::Style::Dark);
+    QCoreApplication::processEvents();
+    for (PlotWidget* plot : plots) {
+      QCOMPARE(tickLabelInk(plot), QSS::getPlotTextColor(QSS::Style::Dark));
+      QCOMPARE(plot->grab().toImage().pixelColor(2, 2), QSS::getBackgroundColor(QSS::Style::Dark));
+    }
+    views_test::saveScreenshot(&mass, "plot_style_dark_mass");
+    views_test::saveScreenshot(column, "plot_style_dark_column");
+    QSS::refreshAndUpdateSettings(QSS::Style::Light);
+  }
+
+  // An export over an existing file asks first; No returns to the dialog and keeps the file.
+  void anExportAsksBeforeReplacingAFile() {
+    PlotWidget plot(nullptr, "X", "Y");
+    fill(plot);
+    const QString path = gui_test::makeFolder("replace") + "/plot.png";
+    const QByteArray old("an earlier picture");
+    gui_test::writeFile(path, old);
+    const QString question = path + " already exists.\nDo you want to replace it?";
+    bool stillOpen = false;
+    ModalDriver::instance().then([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PlotImageOptionsDialog*>(widget);
+      QVERIFY(dialog);
+      gui_test::BoxAnswerer::instance().expect(QMessageBox::No);
+      dialog->accept();
+      stillOpen = dialog->isVisible();
+      gui_test::BoxAnswerer::instance().expect(QMessageBox::Yes);
+      gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+      dialog->accept();
+    });
+    plot.exportImage(path);
+    QVERIFY(stillOpen);
+    const auto boxes = gui_test::BoxAnswerer::instance().takeBoxes();
+    QCOMPARE(boxes.size(), 3u);
+    QCOMPARE(boxes[0].title, QString("Save Image"));
+    QCOMPARE(boxes[0].text, question);
+    QCOMPARE(boxes[1].text, question);
+    QCOMPARE(boxes[2].title, QString("Congratulation"));
+    QCOMPARE(QImage(path).size(), QSize(512, 256));
+
+    // No keeps the old file byte for byte, whatever the dialog does next.
+    gui_test::writeFile(path, old);
+    ModalDriver::instance().then([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PlotImageOptionsDialog*>(widget);
+      gui_test::BoxAnswerer::instance().expect(QMessageBox::No);
+      dialog->accept();
+      dialog->reject();
+    });
+    plot.exportImage(path);
+    QCOMPARE(gui_test::BoxAnswerer::instance().takeBoxes().size(), 1u);
+    QCOMPARE(gui_test::readFile(path), old);
+
+    // A path chosen with Browse was asked about by the file dialog: no second question.
+    ModalDriver::instance().then([&](QWidget* widget) {
+      auto* dialog = qobject_cast<PlotImageOptionsDialog*>(widget);
+      ModalDriver::instance().answerFileDialog(path);
+      gui_test::BoxAnswerer::instance().expect(QMessageBox::Yes);
+      dialog->form()->browseFilePathButton->click();
+      gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+      dialog->accept();
+    });
+    plot.exportImage({});
+    const auto browsed = gui_test::BoxAnswerer::instance().takeBoxes();
+    QCOMPARE(browsed.size(), 2u);
+    QCOMPARE(browsed[0].text, "plot.png already exists.\nDo you want to replace it?");
+    QCOMPARE(browsed[1].title, QString("Congratulation"));
+    QCOMPARE(QImage(path).size(), QSize(512, 256));
   }
 
   // DTG lies far below TG's range: on the left axis it would be missing from the picture.

@@ -25,6 +25,13 @@ QStringList completions(SearchableLineEdit* edit) {
   return model ? model->stringList() : QStringList();
 }
 
+// The points of the plot's first line, in key order.
+QList<QPointF> points(PlotWidget* plot) {
+  QList<QPointF> out;
+  for (const QCPGraphData& point : *plot->graph(0)->data()) out.append(QPointF(point.key, point.value));
+  return out;
+}
+
 // The CSV export of a page, as the user reaches it through the export action.
 QList<QStringList> exportPage(StackedWidget& area, ResultItemType item, const QString& path) {
   area.showSelectedSubWidget(item);
@@ -98,25 +105,36 @@ class StackedAreaWidgetTest : public QObject {
 
     StackedWidget area(nullptr);
     area.resize(1000, 640);
+    auto* numberPlot = qobject_cast<PlotWidget*>(area.pageOf(ResultItemType::MoleculesNumberPlot));
+    QVERIFY(numberPlot);
     TaskProcessThread process;
-    int updates = 0;
+    QList<QPointF> reported;
+    QList<QPointF> drawnLive;
     connect(&process, &QThread::started, &area, &StackedWidget::onProcessStarted, Qt::QueuedConnection);
     connect(&process, &TaskProcessThread::updated, &area, &StackedWidget::onProcessUpdated, Qt::QueuedConnection);
-    connect(&process, &TaskProcessThread::updated, this, [&] { ++updates; }, Qt::QueuedConnection);
+    connect(
+        &process, &TaskProcessThread::updated, this,
+        [&](const AnalyzerCallbackArgs_t& args) { reported.append(QPointF(args.timestep, args.count)); },
+        Qt::QueuedConnection);
     connect(&process, &TaskProcessThread::detectFinished, &area, &StackedWidget::onDetectFinished,
             Qt::QueuedConnection);
+    connect(
+        &process, &QThread::finished, this, [&] { drawnLive = points(numberPlot); }, Qt::QueuedConnection);
     connect(&process, &QThread::finished, &area, &StackedWidget::onProcessFinished, Qt::QueuedConnection);
     QVERIFY(views_test::runToCompletion(process));
     QCOMPARE(process.status().to_string(), std::string("[0]"));
     QCoreApplication::processEvents();
 
-    // One live point per progress record; at the end the plot shows the molecules number table.
-    auto* numberPlot = qobject_cast<PlotWidget*>(area.pageOf(ResultItemType::MoleculesNumberPlot));
-    QVERIFY(numberPlot);
-    QCOMPARE(updates, 1001);
+    // Each progress record is the molecules number table's row of its timestep, the live curve
+    // is drawn from them, and the redraw from the table at the end changes nothing.
     const auto& counts = AnalyzerTableResults().molecules.numberTable;
-    QCOMPARE(numberPlot->graph(0)->dataCount(), static_cast<int>(counts->rows.size()));
-    QCOMPARE(numberPlot->graph(0)->data()->at(500)->value, static_cast<double>(counts->rows[500][1]));
+    QVERIFY(counts);
+    QList<QPointF> table;
+    for (const auto& row : counts->rows) table.append(QPointF(row[0], row[1]));
+    QCOMPARE(table.size(), 1001);
+    QCOMPARE(reported, table);
+    QCOMPARE(drawnLive, table);
+    QCOMPARE(points(numberPlot), table);
 
     // The five pages, in stack order, with their titles.
     const QList<ResultItemType> order{ResultItemType::MoleculesNumberPlot, ResultItemType::MoleculesTable,

@@ -90,24 +90,69 @@ class TableWidgetTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
   }
 
-  // Ctrl+A, Ctrl+C on a 15,000 x 30,000 table: a message, not a frozen window.
+  void everyCopyShortcutOfThePlatformCopies() {
+    const QList<QKeySequence> shortcuts = QKeySequence::keyBindings(QKeySequence::Copy);
+    QVERIFY(shortcuts.contains(QKeySequence(Qt::CTRL | Qt::Key_Insert)));
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table3x2());
+    select(widget.getTableView(), 0, 1);
+    for (const QKeySequence& keys : shortcuts) {
+      QApplication::clipboard()->setText("kept");
+      QTest::keySequence(widget.getTableView(), keys);
+      QVERIFY2(QApplication::clipboard()->text() == "  B\n100 5", qPrintable(keys.toString()));
+    }
+  }
+
+  // Ctrl+C on a 15,000 x 30,000 table: the cells selected decide; a rectangle too wide for its
+  // separators is refused as well. Cells are (column, row).
+  void copyingAHugeSelectionAsksForACsvExport_data() {
+    QTest::addColumn<QList<QPoint>>("cells");  // none: Ctrl+A
+    QTest::addColumn<QString>("refusal");      // none: copied
+    QTest::newRow("every cell")
+        << QList<QPoint>{}
+        << "The selection holds 450000000 cells, too many to copy. Export the table as a "
+           "CSV file instead.";
+    QTest::newRow("two cells 1025 apart") << QList<QPoint>{{0, 0}, {1025, 1025}} << QString();
+    QTest::newRow("two opposite corners")
+        << QList<QPoint>{{0, 0}, {29999, 14999}}
+        << "The selection spans 15000 rows and 30000 columns, too far apart to "
+           "copy. Export the table as a CSV file instead.";
+  }
+
   void copyingAHugeSelectionAsksForACsvExport() {
+    QFETCH(QList<QPoint>, cells);
+    QFETCH(QString, refusal);
     auto table = std::make_shared<analyzer::UIntTable>();
     table->index.values.resize(15000);
+    for (std::uint32_t r = 0; r < 15000; ++r) table->index.values[r] = r;
     table->headers.values.resize(30000, "C");
+    table->rows.resize(1026, std::vector<std::uint32_t>(1026));
+    table->rows[0][0] = 7;
+    table->rows[1025][1025] = 9;
     DetailedTableWidget widget;
     widget.tableModel()->setTable(table);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    QTest::keyClick(widget.getTableView(), Qt::Key_A, Qt::ControlModifier);
+    if (cells.isEmpty()) QTest::keyClick(widget.getTableView(), Qt::Key_A, Qt::ControlModifier);
+    for (const QPoint& cell : cells) select(widget.getTableView(), cell.y(), cell.x());
     QApplication::clipboard()->setText("kept");
-    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+    if (!refusal.isEmpty()) gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
     QTest::keyClick(widget.getTableView(), Qt::Key_C, Qt::ControlModifier);
     const auto boxes = gui_test::BoxAnswerer::instance().takeBoxes();
-    QCOMPARE(boxes.size(), 1u);
-    QVERIFY(boxes[0].text.contains("450000000"));
-    QVERIFY(boxes[0].text.contains("CSV"));
-    QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
+    if (!refusal.isEmpty()) {
+      QCOMPARE(boxes.size(), 1u);
+      QCOMPARE(boxes[0].title, QString("Copy"));
+      QCOMPARE(boxes[0].text, refusal);
+      QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
+      return;
+    }
+    QVERIFY(boxes.empty());
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(lines.size(), 1027);
+    QCOMPARE(lines[0], QString(" ") + QString(" C").repeated(1026));
+    QCOMPARE(lines[1], "0 7" + QString(1025, ' '));
+    QCOMPARE(lines[500], "499" + QString(1026, ' '));
+    QCOMPARE(lines[1026], "1025" + QString(1025, ' ') + " 9");
   }
 
   void theCellMenuOffersCopyThenTheGroups() {
@@ -314,6 +359,81 @@ class TableWidgetTest : public QObject {
     views_test::saveScreenshot(fresh, "table_plot_window");
   }
 
+  // Ctrl+A, Plot: above the lines a plot shows legibly the user is asked first, and a request
+  // beyond what one plot draws at once is refused.
+  void plotOnAWideSelection_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("answer");  // the button for the box, or 0 for none
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("50 lines, no question") << 50 << 10 << 0 << QString() << 50;
+    QTest::newRow("1600 x 1000, No") << 1600 << 1000 << int(QMessageBox::No)
+                                     << "Plot 1600 lines? A plot shows about 50 lines legibly." << 0;
+    QTest::newRow("1600 x 1000, Yes") << 1600 << 1000 << int(QMessageBox::Yes)
+                                      << "Plot 1600 lines? A plot shows about 50 lines legibly." << 1600;
+    QTest::newRow("2001 lines")
+        << 2001 << 2 << int(QMessageBox::Ok)
+        << "The selection holds 2001 columns, too many to plot at once. Select at most 2000 "
+           "columns."
+        << 0;
+    QTest::newRow("21 x 500000 points")
+        << 21 << 500000 << int(QMessageBox::Ok)
+        << "The selection holds 21 columns, too many to plot at once. Select at "
+           "most 20 columns."
+        << 0;
+  }
+
+  void plotOnAWideSelection() {
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, answer);
+    QFETCH(QString, box);
+    QFETCH(int, lines);
+    auto table = std::make_shared<analyzer::UIntTable>();
+    for (int c = 0; c < columns; ++c) table->headers.values.push_back("F" + std::to_string(c));
+    table->index.values.resize(static_cast<std::size_t>(rows));
+    // Dense rows where they are few enough; the point bound counts the rows alone.
+    if (rows <= 1000) {
+      for (int r = 0; r < rows; ++r) {
+        table->index.values[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(10 * r);
+        table->rows.emplace_back(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) table->rows.back()[static_cast<std::size_t>(c)] = (r + c) % 97;
+      }
+    } else {
+      table->rows.resize(static_cast<std::size_t>(rows));
+    }
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table);
+    widget.getTableView()->selectAll();
+    if (answer != 0) gui_test::BoxAnswerer::instance().expect(QMessageBox::StandardButton(answer));
+    emit widget.getHeaderView()->plot(columns - 1);
+    const auto boxes = gui_test::BoxAnswerer::instance().takeBoxes();
+    QCOMPARE(boxes.size(), box.isEmpty() ? 0u : 1u);
+    if (!box.isEmpty()) {
+      QCOMPARE(boxes[0].title, QString("Plot"));
+      QCOMPARE(boxes[0].text, box);
+    }
+    PlotWidget* plot = widget.getPlotWidget();
+    QCOMPARE(widget.getLines().size(), lines);
+    if (lines == 0) {
+      QVERIFY(plot->isHidden());
+      QCOMPARE(plot->graphCount(), 1);
+      QCOMPARE(plot->graph(0)->dataCount(), 0);
+      return;
+    }
+    // The lines selected, in column order, each with every row; the axes span them all.
+    QCOMPARE(plot->graphCount(), lines);
+    for (int c : {0, lines / 2, lines - 1}) {
+      QCOMPARE(plot->graph(c)->name(), QString("F%1").arg(c));
+      QCOMPARE(plot->graph(c)->dataCount(), rows);
+      QCOMPARE(plot->graph(c)->pen().color(), GetGlobalColors().at(c % 16));
+    }
+    const double top = std::min(96, rows + columns - 2);
+    QCOMPARE(plot->yAxis->range(), QCPRange(-top * 0.01, top + top * 0.01));
+    QCOMPARE(plot->xAxis->range(), plot->getRange<AxisName::Key>(0));
+  }
+
   // Right of the last section, or on a table without columns, there is no Plot entry.
   void noPlotWhereThereIsNoColumn() {
     MassTableWidget mass;
@@ -347,7 +467,11 @@ class TableWidgetTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     HeaderView* header = widget.getHeaderView();
     QCOMPARE(rightClickHeader(header, sectionCentre(header, 0)), QStringList{});
+    // Both columns selected: Timesteps stays the x and is no line of its own.
+    select(widget.getTableView(), 0, 0);
+    select(widget.getTableView(), 0, 1);
     QCOMPARE(rightClickHeader(header, sectionCentre(header, 1), "Plot"), QStringList{"Plot"});
+    QCOMPARE(lineNames(widget.getPlotWidget()), QStringList{"Molecules Number"});
     QCPGraph* line = widget.getPlotWidget()->graph(0);
     QCOMPARE(line->dataCount(), 3);
     QList<QPointF> points;

@@ -239,6 +239,9 @@ void PlotWidget::setQssStyle(std::uint8_t value) {
     legend->setBrush(QBrush(background));
     legend->setSelectedBrush(QBrush(background.darker(dark ? 115 : 102)));
   }
+  // A style change reaches plots that have nothing else to redraw; within replotGraph this
+  // joins the replot already queued.
+  replot(QCustomPlot::rpQueuedReplot);
 }
 
 DoubleAxesPlotWidget::DoubleAxesPlotWidget(QWidget* parent, const QString& xLabel, const QString& y1Label,

@@ -1,6 +1,8 @@
 #include "gui/plot/plottable_table.h"
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QSet>
 
@@ -83,22 +85,61 @@ void PlottableTableWidget::removeOne(int index) {
 }
 
 void PlottableTableWidget::addLine(const QString& name, const QList<double>& xs, const QList<double>& ys) {
+  addLines({Line{name, xs, ys}});
+}
+
+void PlottableTableWidget::addLines(const QList<Line>& newLines) {
   refreshPlotWidgetIfClosed();
-  if (!lines.contains(name)) {
+  const PlotWidget::AxisItem& axes = plotWidget->getAxisItems()[0];
+  bool drawn = false;
+  for (const Line& line : newLines) {
+    if (lines.contains(line.name)) continue;
     const int index = static_cast<int>(lines.size());
-    QCPGraph* graph = plotWidget->getGraph(index, plotWidget->getAxisItems()[0].keyAxis,
-                                           plotWidget->getAxisItems()[0].valueAxis);
+    // Each line is fitted on its own and the axes are ranged over all lines once, below:
+    // ranging them over every line at each new one would cost the square of the lines.
+    QCPGraph* graph = index < plotWidget->graphCount() ? plotWidget->graph(index)
+                                                       : plotWidget->addGraph(axes.keyAxis, axes.valueAxis);
     graph->setPen(QPen(GetGlobalColors().at(index % GetGlobalColorCount()), 1, Qt::SolidLine));
-    plotWidget->plot(xs, ys, graph, 0);
-    graph->setName(name);
+    graph->setData(line.xs, line.ys, false);
+    graph->rescaleAxes(false);
+    graph->setName(line.name);
+    lines.insert(line.name, index);
+    drawn = true;
+  }
+  if (drawn) {
     plotWidget->legend->setVisible(true);
-    lines.insert(name, index);
+    plotWidget->replotGraph(0);
   }
   if (lines.size() == 1) resizeWidgetAndMoveToCenter(plotWidget, 0.5F, 0.5F);
   if (!plotWidget->isActiveWindow()) {
     plotWidget->showNormal();
     plotWidget->raise();
   }
+}
+
+bool PlottableTableWidget::confirmLines(qsizetype count, qsizetype points) const {
+  const char* context = "gui::internal::PlottableTableWidget";
+  const QString title = QCoreApplication::translate(context, "Plot");
+  const qsizetype most =
+      std::max<qsizetype>(1, std::min(MAX_LINES, MAX_POINTS / std::max<qsizetype>(1, points)));
+  if (count > most) {
+    QMessageBox::information(
+        tableWidget, title,
+        QCoreApplication::translate(context,
+                                    "The selection holds %1 columns, too many to plot at once. Select at "
+                                    "most %2 columns.")
+            .arg(count)
+            .arg(most),
+        QMessageBox::Ok);
+    return false;
+  }
+  if (count <= MAX_LEGIBLE_LINES) return true;
+  const QString text =
+      QCoreApplication::translate(context, "Plot %1 lines? A plot shows about %2 lines legibly.")
+          .arg(count)
+          .arg(MAX_LEGIBLE_LINES);
+  return QMessageBox::question(tableWidget, title, text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace gui::internal

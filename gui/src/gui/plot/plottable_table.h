@@ -21,6 +21,19 @@ GUI_EXPORT int GetGlobalColorCount();
 
 class GUI_EXPORT PlottableTableWidget {
  public:
+  // One line to draw: its name (the column header) and its points.
+  struct Line {
+    QString name;
+    QList<double> xs;
+    QList<double> ys;
+  };
+
+  // More new lines than a plot shows legibly: the user is asked before they are drawn.
+  static constexpr int MAX_LEGIBLE_LINES = 50;
+  // One request draws at most this many lines and points (about a second's work); more are refused.
+  static constexpr qsizetype MAX_LINES = 2000;
+  static constexpr qsizetype MAX_POINTS = 10000000;
+
   // Takes ownership of `plotWidget`, which must not be null.
   PlottableTableWidget(TableWidget* tableWidget, PlotWidget* plotWidget);
   virtual ~PlottableTableWidget();
@@ -36,6 +49,11 @@ class GUI_EXPORT PlottableTableWidget {
   void removeOne(int index);
   // Draws a line named `name` unless one of that name is drawn, then brings the window up.
   void addLine(const QString& name, const QList<double>& xs, const QList<double>& ys);
+  // addLine for each line, with the axes ranged once after the last: the cost follows the points.
+  void addLines(const QList<Line>& newLines);
+  // Whether `count` new lines of up to `points` points each are to be drawn: above the bounds
+  // of one request they are refused, above MAX_LEGIBLE_LINES the user decides.
+  bool confirmLines(qsizetype count, qsizetype points) const;
 
   PlotWidget* getPlotWidget() const { return plotWidget; }
   const QMap<QString, int>& getLines() const { return lines; }

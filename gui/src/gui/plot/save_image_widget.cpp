@@ -516,7 +516,9 @@ void PlotImageOptionsDialog::onBrowseFilePathClicked() {
   QString start = ui->filePathLineEdit->text().trimmed();
   if (start.isEmpty()) start = Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.png");
   const QString chosen = QFileDialog::getSaveFileName(this, tr("Select Export Path"), start, tr(kImageFilter));
-  if (!chosen.isEmpty()) ui->filePathLineEdit->setText(chosen);
+  if (chosen.isEmpty()) return;
+  ui->filePathLineEdit->setText(chosen);
+  browsedPath = chosen;
 }
 
 void PlotImageOptionsDialog::accept() {
@@ -527,14 +529,23 @@ void PlotImageOptionsDialog::accept() {
   }
   filePath = ui->filePathLineEdit->text().trimmed();
   if (!filePath.isEmpty() && !filePath.contains(QLatin1Char('.'))) filePath += QStringLiteral(".png");
+  // The file dialogs ask before a file is replaced; a typed or proposed path is asked about below.
+  bool replaceAsked = !filePath.isEmpty() && filePath == browsedPath;
   if (filePath.isEmpty()) {
     const QString chosen = QFileDialog::getSaveFileName(
         this, tr("Save Image"), Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.png"), tr(kImageFilter));
     if (chosen.isEmpty()) return;
     filePath = chosen;
+    replaceAsked = true;
   } else if (!filePath.contains(QLatin1Char('/'))) {
     // A bare file name, as the export action proposes, belongs in the documents folder.
     filePath = Location::buildPath(Location::USER_DOCUMENTS_PATH, filePath);
+  }
+  if (!replaceAsked && QFileInfo::exists(filePath) &&
+      QMessageBox::warning(this, tr("Save Image"),
+                           tr("%1 already exists.\nDo you want to replace it?").arg(filePath),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes) {
+    return;
   }
   const bool saved = saveToFile();
   QDialog::accept();

@@ -82,6 +82,7 @@ class GUI_EXPORT PlotImageOptionsDialog : public QDialog {
   PlotWidget* previewPlot = nullptr;
   Mode mode;
   QString filePath;
+  QString browsedPath;  // the path the browse dialog returned, whose replacement it has asked about
   Ui::SaveImageWidget* ui = nullptr;
   QColor backgroundColor = Qt::white;
   QColor lineColor = Qt::blue;

@@ -19,6 +19,43 @@
 #include "gui/utils/checked_connect.h"
 
 namespace gui::internal {
+namespace {
+
+// The selected column spans of each row, merged and in column order; rows are visited in
+// ascending order. Only the ranges that cover a row are looked at for it.
+class SelectedSpans {
+ public:
+  explicit SelectedSpans(QList<QItemSelectionRange> ranges) : ranges(std::move(ranges)) {
+    std::sort(this->ranges.begin(), this->ranges.end(),
+              [](const QItemSelectionRange& a, const QItemSelectionRange& b) { return a.top() < b.top(); });
+  }
+
+  const QList<std::pair<int, int>>& next(int row) {
+    while (pending < ranges.size() && ranges[pending].top() <= row) active.append(ranges[pending++]);
+    active.removeIf([row](const QItemSelectionRange& range) { return range.bottom() < row; });
+    spans.clear();
+    for (const QItemSelectionRange& range : active) spans.append({range.left(), range.right()});
+    std::sort(spans.begin(), spans.end());
+    qsizetype merged = 0;
+    for (const auto& span : spans) {
+      if (merged > 0 && span.first <= spans[merged - 1].second + 1) {
+        spans[merged - 1].second = std::max(spans[merged - 1].second, span.second);
+      } else {
+        spans[merged++] = span;
+      }
+    }
+    spans.resize(merged);
+    return spans;
+  }
+
+ private:
+  QList<QItemSelectionRange> ranges;
+  qsizetype pending = 0;
+  QList<QItemSelectionRange> active;
+  QList<std::pair<int, int>> spans;
+};
+
+}  // namespace
 
 TableView::TableView(QWidget* parent) : QTableView(parent) { setupUi(); }
 
@@ -96,18 +133,23 @@ void TableWidget::onContextMenuRequested(const QPoint& pos) {
 }
 
 void TableWidget::onCopySelectionRequested() {
-  const QItemSelection selection = tableView->selectionModel()->selection();
-  if (selection.isEmpty()) return;
+  QList<QItemSelectionRange> ranges;
+  for (const QItemSelectionRange& range : tableView->selectionModel()->selection()) {
+    if (range.isValid()) ranges.append(range);
+  }
+  if (ranges.isEmpty()) return;
   int r0 = INT_MAX, r1 = -1, c0 = INT_MAX, c1 = -1;
-  for (const QItemSelectionRange& range : selection) {
-    if (!range.isValid()) continue;
+  for (const QItemSelectionRange& range : ranges) {
     r0 = std::min(r0, range.top());
     r1 = std::max(r1, range.bottom());
     c0 = std::min(c0, range.left());
     c1 = std::max(c1, range.right());
   }
-  if (r1 < 0) return;
-  const std::int64_t cells = static_cast<std::int64_t>(r1 - r0 + 1) * (c1 - c0 + 1);
+  std::int64_t cells = 0;
+  SelectedSpans counter(ranges);
+  for (int r = r0; r <= r1; ++r) {
+    for (const auto& [first, last] : counter.next(r)) cells += last - first + 1;
+  }
   if (cells > MAX_COPY_CELLS) {
     QMessageBox::information(this, tr("Copy"),
                              tr("The selection holds %1 cells, too many to copy. Export the table as a CSV file "
@@ -116,30 +158,42 @@ void TableWidget::onCopySelectionRequested() {
                              QMessageBox::Ok);
     return;
   }
-  // Per row, the selected column spans, from the selection's ranges.
+  // Every cell of the bounding rectangle gives at least its separator.
+  const std::int64_t span = static_cast<std::int64_t>(r1 - r0 + 1) * (c1 - c0 + 1);
+  if (span > MAX_COPY_SPAN) {
+    QMessageBox::information(
+        this, tr("Copy"),
+        tr("The selection spans %1 rows and %2 columns, too far apart to copy. Export the "
+           "table as a CSV file instead.")
+            .arg(r1 - r0 + 1)
+            .arg(c1 - c0 + 1),
+        QMessageBox::Ok);
+    return;
+  }
   QString text = QStringLiteral(" ");
   for (int c = c0; c <= c1; ++c) text += QLatin1Char(' ') + model->headerValue(c);
   text += QLatin1Char('\n');
+  SelectedSpans spans(ranges);
   for (int r = r0; r <= r1; ++r) {
     text += model->indexValue(r);
-    for (int c = c0; c <= c1; ++c) {
-      text += QLatin1Char(' ');
-      bool selected = false;
-      for (const QItemSelectionRange& range : selection) {
-        if (range.top() <= r && r <= range.bottom() && range.left() <= c && c <= range.right()) {
-          selected = true;
-          break;
-        }
+    int c = c0;
+    for (const auto& [first, last] : spans.next(r)) {
+      for (; c < first; ++c) text += QLatin1Char(' ');
+      for (; c <= last; ++c) {
+        text += QLatin1Char(' ');
+        text += model->data(model->index(r, c), Qt::DisplayRole).toString();
       }
-      if (selected) text += model->data(model->index(r, c), Qt::DisplayRole).toString();
     }
+    for (; c <= c1; ++c) text += QLatin1Char(' ');
     if (r < r1) text += QLatin1Char('\n');
   }
   QApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
 void TableWidget::keyPressEvent(QKeyEvent* event) {
-  if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_C) {
+  // Every copy shortcut of the platform (Ctrl+C, Ctrl+Insert, the Copy key), and Ctrl+Shift+C.
+  if (event->matches(QKeySequence::Copy) ||
+      ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_C)) {
     onCopySelectionRequested();
     return;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The base of every result table page: a table view over one TableModel with
 // a cell menu ("Copy" plus a subclass's actions), copying the selection as
-// blank-separated text (Ctrl+C), column-width fitting and CSV export.
+// blank-separated text (the platform's copy keys), column-width fitting and CSV export.
 
 #include <QList>
 #include <QModelIndex>
@@ -59,8 +59,11 @@ class GUI_EXPORT TableWidget : public QWidget {
   TableView* getTableView() const { return tableView; }
   HeaderView* getHeaderView() const { return headerView; }
 
-  // Copies of more cells than this are refused with a message: export CSV instead.
+  // Copies of more selected cells than this are refused with a message: export CSV instead.
   static constexpr std::int64_t MAX_COPY_CELLS = 1000000;
+  // The text holds a separator for every cell of the selection's bounding rectangle: a
+  // rectangle of more cells than this is refused too, however few of them are selected.
+  static constexpr std::int64_t MAX_COPY_SPAN = 20000000;
 
  protected:
   void setupUi();

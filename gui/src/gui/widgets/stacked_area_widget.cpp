@@ -151,8 +151,8 @@ void StackedWidget::updateMoleculesData() {
     }
     moleculesNumberStatisticsTableWidget->getSearchLineEdit()->setCompleterValues(names);
   }
-  // The live curve of a run counts distinct formulas; once the run has ended the plot shows what the
-  // molecules number table holds, as it does when the project is opened again.
+  // The table holds the points a run drew live, so after a run this redraws the same curve; after an
+  // open it is the only source of the curve.
   if (!numberTable) return;
   // Each row with both columns gives one point, so x and y stay paired.
   QList<double> xs;

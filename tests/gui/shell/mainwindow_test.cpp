@@ -754,6 +754,39 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.tree()->topLevelItemCount(), 2);
   }
 
+  // SIGTERM while a run is being saved: the save stops and the run it cut short leaves no outline or results.
+  void aTerminationDuringTheSaveRemovesTheUnfinishedRun() {
+    const QString home = gui_test::makeFolder("terminate-save");
+    QString output;
+    QCOMPARE(gui_test::runChild("childTerminatesDuringTheSave", home, {}, &output), 0);
+    QVERIFY2(output.contains("AnalyzerPostprocessing stopped on request"), qPrintable(output.right(3000)));
+    QVERIFY2(output.contains("Removing the unfinished run `" + home + "/saving.nvk`"), qPrintable(output.right(3000)));
+    QVERIFY(!QFileInfo::exists(home + "/saving.nvk"));
+    QVERIFY(!QFileInfo::exists(home + "/saving"));
+  }
+
+  void childTerminatesDuringTheSave() {
+    GUI_TEST_CHILD_ONLY();
+    const QString project = gui_test::root() + "/saving.nvk";
+    auto* window = new MainWindow();
+    QPointer<MainWindow> guard(window);
+    QVERIFY(window->prepareProjectStart(project, analyzer::ProjectType::SpeciesReaxc));
+    shell_test::prepareSpeciesInputs(shell_test::kExample, project);
+    TaskInitThread init;
+    QSignalSpy initialised(&init, &QThread::finished);
+    init.start();
+    QVERIFY(initialised.wait(60000));
+    // The save's dumps wait behind busy workers: the termination comes while it runs.
+    connect(window->getTaskProcessThread(), &QThread::finished, [] { blockPool(1500); });
+    BoxAnswerer::instance().expect(QMessageBox::Ok);  // "Congratulation", unless the termination closes it
+    window->onStartProcessRequested();
+    QVERIFY(shell_test::waitFor([&] { return window->postProcessingThread() && window->postProcessingThread()->isRunning(); }));
+    window->terminate();
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 20000);
+    QVERIFY(!QFileInfo::exists(project));
+    (void)BoxAnswerer::instance().takeBoxes();  // the success box, when it came before the termination
+  }
+
   // The last test: File > Exit from a box over the window closes the box, and the
   // window (deleted on close) only once the box's loop has returned; the engine's pool stops for good.
   void exitFromABoxClosesTheBoxFirstThenTheWindow() {

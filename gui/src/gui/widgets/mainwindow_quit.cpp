@@ -43,7 +43,8 @@ void MainWindow::terminate() {
 }
 
 void MainWindow::interruptStages() {
-  for (QThread* thread : std::initializer_list<QThread*>{processThread, postProcessThread, openThread.data()}) {
+  for (QThread* thread :
+       std::initializer_list<QThread*>{processThread, postProcessThread, openThread.data()}) {
     if (thread && thread->isRunning()) thread->requestInterruption();
   }
 }
@@ -80,8 +81,8 @@ void MainWindow::continueQuit() {
 
 void MainWindow::discardUnfinishedRun() {
   if (runningProject.isEmpty()) return;
-  const bool saved = runSaving && postProcessThread && postProcessThread->isFinished() &&
-                     postProcessThread->status().ok();
+  const bool saved =
+      runSaving && postProcessThread && postProcessThread->isFinished() && postProcessThread->status().ok();
   if (saved) return;
   const QString resultDir = runningResultDir;
   LOG_INFO("Removing the unfinished run `{}` and its results folder `{}`", runningProject, resultDir);

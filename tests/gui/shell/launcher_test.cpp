@@ -387,8 +387,9 @@ class LauncherTest : public QObject {
         QTest::qWait(300);
         saveScreen("terminate_project_dialog");
       }
-      QCOMPARE(launcher.terminate(), 0);
+      const int code = launcher.terminate();
       const QString log = launcher.log();
+      QVERIFY2(code == 0, qPrintable(QString::number(code) + "\n" + log.right(3000)));
       QVERIFY(log.contains("Nivarel GUI shutdown (exitCode=0)"));
       QVERIFY2(!log.contains("Post-processing finished"), qPrintable(log.right(2000)));
       if (running) QVERIFY2(log.contains("Removing the unfinished run"), qPrintable(log.right(2000)));

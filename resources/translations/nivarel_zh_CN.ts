@@ -132,6 +132,18 @@ Please restart the application manually for the language change to take effect.<
 %1</translation>
     </message>
     <message>
+        <source>Failed to open the documentation, you can read the file directly:
+%1</source>
+        <translation>无法打开文档，您可以直接阅读该文件：
+%1</translation>
+    </message>
+    <message>
+        <source>The documentation file is missing:
+%1</source>
+        <translation>文档文件缺失：
+%1</translation>
+    </message>
+    <message>
         <source>%1 Location Initialize Failed</source>
         <translation>%1 位置初始化失败</translation>
     </message>
@@ -1828,6 +1840,10 @@ Post-processing continues, you can enjoy me for now!</source>
     <message>
         <source>ready</source>
         <translation>就绪</translation>
+    </message>
+    <message>
+        <source>Cancelling the opening of %1...</source>
+        <translation>正在取消打开 %1...</translation>
     </message>
     <message>
         <source>Closing the project</source>

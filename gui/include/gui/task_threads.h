@@ -3,8 +3,12 @@
 // the GUI thread keeps its event loop. Construct once, connect, start; read
 // status() (and the engine state or tool contents) only after the thread has
 // finished. Progress arrives as `updated`, queued to receivers on the GUI thread.
+// requestInterruption() stops processing, post-processing and opening at their
+// next progress report; the thread then ends once the stage's queued work has.
 
 #include <QMetaType>
+
+#include <functional>
 #include <QThread>
 
 #include "analyzer/callback_args.h"
@@ -34,6 +38,11 @@ class GUI_EXPORT TaskThread : public QThread {
  protected:
   // Each run starts from NoInitialzed, so no earlier outcome is read as this run's.
   void resetStatus();
+  // A stage's progress callback: forwards each report until requestInterruption(),
+  // then stops the stage at that report (its status becomes a failure).
+  analyzer::ProgressCallback reporter(std::function<void(const analyzer::CallbackArgs&)> emitUpdate);
+  // After a stage that was asked to stop: waits for the tasks it left queued.
+  void endStoppedStage(const char* entry);
 
   analyzer::Status status_;
 };

@@ -206,7 +206,7 @@ QString logTail() {
 }
 
 bool statusEndsWith(MainWindow* window, const QString& word) {
-  return window->statusBar()->currentMessage().endsWith(QLatin1Char(' ') + word);
+  return window->statusText().endsWith(QLatin1Char(' ') + word);
 }
 
 // The result pages by the tree's names, in the tree's order.
@@ -307,8 +307,8 @@ class ApplicationTest : public QObject {
 
     // The start dialog opens by itself once the window has faded in; the run follows its choices.
     QTRY_VERIFY2_WITH_TIMEOUT(statusEndsWith(window_, "finished") || statusEndsWith(window_, "failed"),
-                              qPrintable(window_->statusBar()->currentMessage() + "\n" + logTail()), 120000);
-    QCOMPARE(window_->statusBar()->currentMessage(), project_ + " finished");
+                              qPrintable(window_->statusText() + "\n" + logTail()), 120000);
+    QCOMPARE(window_->statusText(), project_ + " finished");
     const auto boxes = boxesUntil(1);
     QCOMPARE(boxes.size(), 1u);
     QCOMPARE(boxes[0].title, QStringLiteral("Congratulation"));

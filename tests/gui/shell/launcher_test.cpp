@@ -2,8 +2,12 @@
 // xvfb-run): splash, main window and start dialog appear and are painted
 // (the screen is saved as build/screenshots/launcher_screen.png), SIGTERM ends
 // it cleanly; and it links one library of ours with an $ORIGIN-relative RUNPATH.
+// SIGTERM at awkward moments (a box over a dialog, the project dialog open, a
+// run of a long species file, the open of a large project) ends it with 0 and
+// leaves nothing half written; a cancelled open never shows its dialog again.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -12,12 +16,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <signal.h>
 
 #include <algorithm>
 
+#include "gui/location.h"
 #include "gui_test.h"
 
 namespace {
@@ -106,6 +112,132 @@ QString mappedLibrary(qint64 pid, const QString& name) {
   }
   return {};
 }
+
+
+// The launcher in a process of its own, with its own HOME, driven by keys.
+class LauncherProcess {
+ public:
+  explicit LauncherProcess(const QString& home) : home_(home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+  }
+
+  // A user folder whose recent list holds these projects, newest first.
+  static void writeHistory(const QString& home, const QStringList& projects) {
+    QSettings histories(home + "/.local/share/Nivarel-Lesk/projects.histories", QSettings::IniFormat);
+    histories.setValue("RecentProjects", projects);
+  }
+
+  bool start() {
+    process_.start(NIVAREL_LAUNCHER, {});
+    return process_.waitForStarted();
+  }
+
+  // The id of the visible window with exactly this title, waiting for it; "" when none came.
+  QString window(const QString& title, int timeoutMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
+      const QString id = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}, 5000)
+                             .split('\n', Qt::SkipEmptyParts)
+                             .value(0);
+      if (!id.isEmpty()) return id;
+      QTest::qWait(50);
+    } while (clock.elapsed() < timeoutMs && process_.state() == QProcess::Running);
+    return {};
+  }
+
+  // Keys (xdotool names) or text typed into the window with this id.
+  void keys(const QString& id, const QStringList& names) {
+    run("xdotool", {"windowfocus", "--sync", id}, 5000);
+    run("xdotool", QStringList{"key", "--delay", "40"} + names, 10000);
+  }
+  void type(const QString& id, const QString& text) {
+    run("xdotool", {"windowfocus", "--sync", id}, 5000);
+    run("xdotool", {"type", "--delay", "5", text}, 30000);
+  }
+
+  // What the launcher has logged so far (its output: the log file is written in blocks).
+  QString log() {
+    output_ += QString::fromLocal8Bit(process_.readAll());
+    return output_;
+  }
+  bool waitForLog(const QString& line, int timeoutMs = 60000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!log().contains(line)) {
+      if (clock.elapsed() > timeoutMs || process_.state() != QProcess::Running) return false;
+      QTest::qWait(20);
+    }
+    return true;
+  }
+
+  // SIGTERM; the exit code, or -1 when the process crashed or did not end within a few seconds.
+  int terminate(int timeoutMs = 8000) {
+    ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+    if (!process_.waitForFinished(timeoutMs)) {
+      process_.kill();
+      process_.waitForFinished();
+      return -1;
+    }
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  }
+  QString output() { return log(); }
+
+ private:
+  QString home_;
+  QProcess process_;
+  QString output_;
+};
+
+void saveScreen(const QString& name) {
+  const QString folder = NIVAREL_BIN_DIR "/../screenshots";
+  QDir().mkpath(folder);
+  QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name + ".png");
+}
+
+// The example's blocks repeated with later timesteps: a species file whose run lasts a few seconds.
+QString longSpeciesFile(const QString& folder, int repeats) {
+  const QList<QByteArray> lines = gui_test::readFile(NIVAREL_SOURCE_DIR "/examples/cellulose.species.out").split('\n');
+  QByteArray out;
+  qint64 timestep = 0;
+  for (int r = 0; r < repeats; ++r) {
+    for (int i = 0; i + 1 < lines.size(); i += 2) {
+      if (!lines[i].startsWith('#')) continue;
+      out += lines[i] + '\n' + QByteArray::number(timestep).rightJustified(11, ' ') + lines[i + 1].mid(11) + '\n';
+      timestep += 2000;
+    }
+  }
+  const QString path = folder + "/long.species.out";
+  gui_test::writeFile(path, out);
+  return path;
+}
+
+// A saved project of that file, made by the command-line driver; its outline's path.
+QString savedProject(const QString& folder, const QString& species) {
+  run(NIVAREL_BIN_DIR "/nivarel-analyzer", {"--specs", species, "--results", folder + "/big", "--atoms", "C", "H", "O"},
+      120000);
+  return folder + "/big.nvk";
+}
+
+// Every file under a folder with its bytes' size and modification time.
+QStringList snapshot(const QString& folder) {
+  QStringList list;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    list << QString("%1 %2 %3").arg(info.filePath()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+  }
+  list.sort();
+  return list;
+}
+
+bool needsDisplay() { return qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable("xdotool").isEmpty(); }
 
 }  // namespace
 
@@ -198,6 +330,111 @@ class LauncherTest : public QObject {
     const QString log = QString::fromUtf8(gui_test::readFile(home + "/.local/share/Nivarel-Lesk/nvk.log"));
     QVERIFY(log.contains("OpenGL subsystem initialized successfully"));
     QVERIFY(log.contains("Nivarel GUI shutdown (exitCode=0)"));
+  }
+
+  // A box over the start dialog (the pre-open check of a damaged project) and SIGTERM.
+  void sigtermWithABoxOverADialogEndsCleanly() {
+    if (needsDisplay()) QSKIP("needs an X server and xdotool: run under xvfb-run -a");
+    const QString home = gui_test::makeFolder("term-box");
+    const QString damaged = home + "/damaged.nvk";
+    gui_test::writeFile(damaged, "not an outline");
+    LauncherProcess::writeHistory(home, {damaged});
+    LauncherProcess launcher(home);
+    QVERIFY(launcher.start());
+    const QString dialog = launcher.window("Welcome to Nivarel");
+    QVERIFY2(!dialog.isEmpty(), qPrintable(launcher.output()));
+    launcher.keys(dialog, {"Return"});  // OK on the newest recent project
+    QVERIFY2(launcher.waitForLog("Try to open project"), qPrintable(launcher.log()));
+    QTest::qWait(300);
+    saveScreen("terminate_box_over_start_dialog");
+    QCOMPARE(launcher.terminate(), 0);
+    QVERIFY(launcher.log().contains("Termination requested"));
+    QVERIFY(launcher.log().contains("Nivarel GUI shutdown (exitCode=0)"));
+    QCOMPARE(gui_test::readFile(damaged), QByteArray("not an outline"));
+  }
+
+  // The species project dialog open, then during its run: SIGTERM ends with 0, no run is left behind.
+  void sigtermInTheProjectDialogAndDuringARunLeavesNoUnfinishedProject() {
+    if (needsDisplay()) QSKIP("needs an X server and xdotool: run under xvfb-run -a");
+    const QString folder = gui_test::makeFolder("term-run");
+    const QString species = longSpeciesFile(folder, 1500);
+    for (const bool running : {false, true}) {
+      const QString home = gui_test::makeFolder(running ? "term-run-home-2" : "term-run-home-1");
+      const QString project = folder + (running ? "/run.nvk" : "/dialog.nvk");
+      LauncherProcess launcher(home);
+      QVERIFY(launcher.start());
+      const QString start = launcher.window("Welcome to Nivarel");
+      QVERIFY2(!start.isEmpty(), qPrintable(launcher.output()));
+      launcher.keys(start, {"Return"});  // no recent projects: a new one
+      const QString save = launcher.window("Create New Project");
+      QVERIFY(!save.isEmpty());
+      launcher.type(save, project);
+      launcher.keys(save, {"Return"});
+      const QString chooser = launcher.window("Choose Project Type");
+      QVERIFY2(!chooser.isEmpty(), qPrintable(launcher.log()));
+      launcher.keys(chooser, {"Return"});
+      const QString panel = launcher.window("Create Species-Based New Project");
+      QVERIFY2(!panel.isEmpty(), qPrintable(launcher.log()));
+      if (running) {
+        launcher.type(panel, species);
+        launcher.keys(panel, {"Tab", "Tab", "Tab", "Tab"});
+        launcher.type(panel, "C H O");
+        launcher.keys(panel, {"Return"});
+        QVERIFY2(launcher.waitForLog("Start to process project"), qPrintable(launcher.log()));
+        QTest::qWait(200);
+        saveScreen("terminate_during_run");
+      } else {
+        QTest::qWait(300);
+        saveScreen("terminate_project_dialog");
+      }
+      const int code = launcher.terminate();
+      const QString log = launcher.log();
+      QVERIFY2(code == 0, qPrintable(QString::number(code) + "\n" + log.right(3000)));
+      QVERIFY(log.contains("Nivarel GUI shutdown (exitCode=0)"));
+      QVERIFY2(!log.contains("Post-processing finished"), qPrintable(log.right(2000)));
+      if (running) QVERIFY2(log.contains("Removing the unfinished run"), qPrintable(log.right(2000)));
+      QVERIFY(!QFileInfo::exists(project));
+      QVERIFY(!QFileInfo::exists(gui::internal::Location::removeExtension(project)));
+    }
+  }
+
+  // A large saved project: SIGTERM during its open, and a cancelled open that never comes back.
+  void sigtermDuringAnOpenAndACancelledOpenOfALargeProject() {
+    if (needsDisplay()) QSKIP("needs an X server and xdotool: run under xvfb-run -a");
+    const QString folder = gui_test::makeFolder("term-open");
+    const QString project = savedProject(folder, longSpeciesFile(folder, 1500));
+    QVERIFY(QFileInfo(project).isFile());
+    const QStringList before = snapshot(folder);
+    for (const bool cancel : {false, true}) {
+      const QString home = gui_test::makeFolder(cancel ? "term-open-home-2" : "term-open-home-1");
+      LauncherProcess::writeHistory(home, {project});
+      LauncherProcess launcher(home);
+      QVERIFY(launcher.start());
+      const QString start = launcher.window("Welcome to Nivarel");
+      QVERIFY2(!start.isEmpty(), qPrintable(launcher.output()));
+      launcher.keys(start, {"Return"});
+      const QString progress = launcher.window("Opening Project");
+      QVERIFY2(!progress.isEmpty(), qPrintable(launcher.log()));
+      QVERIFY2(launcher.waitForLog("Start to load project"), qPrintable(launcher.log().right(3000)));
+      if (cancel) {
+        launcher.keys(progress, {"Return"});  // its one button: Cancel
+        QVERIFY2(launcher.waitForLog("has be canceled"), qPrintable(launcher.log()));
+        saveScreen("cancelled_open_status");
+        QVERIFY2(launcher.waitForLog("Canceled open of"), qPrintable(launcher.log()));
+        QTest::qWait(500);
+        saveScreen("cancelled_open_ended");
+        QCOMPARE(launcher.window("Opening Project", 0), QString());
+        QCOMPARE(launcher.window("Congratulation", 0), QString());
+        QVERIFY(!launcher.log().contains("Project open workflow finished"));
+      } else {
+        saveScreen("terminate_during_open");
+      }
+      QCOMPARE(launcher.terminate(), 0);
+      const QString log = launcher.log();
+      QVERIFY(log.contains("Nivarel GUI shutdown (exitCode=0)"));
+      QVERIFY2(log.contains("AnalyzerOpening stopped on request"), qPrintable(log.right(2000)));
+    }
+    QCOMPARE(snapshot(folder), before);  // opening writes nothing
   }
 };
 

@@ -7,6 +7,8 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QSplitter>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -30,7 +33,9 @@
 #include "gui/widgets/choose_create_project_type.h"
 #include "gui/widgets/file_tree_widget.h"
 #include "gui/widgets/information_widget.h"
+#include "gui/widgets/help_pages.h"
 #include "gui/widgets/mainwindow.h"
+#include "gui/widgets/periodic_elements_table_widget.h"
 #include "gui/widgets/progress_bar.h"
 #include "gui/widgets/progress_table.h"
 #include "gui/widgets/create_species_based_project.h"
@@ -90,8 +95,15 @@ void blockPool(int ms) {
   }
 }
 
+QList<QAction*> settingsToggles(MainWindow& window) {
+  Ui::MainWindow* ui = window.form();
+  return {ui->actionOpenAfterExport, ui->actionDumpReadableResults, ui->actionEnableAtomValenceLimit,
+          ui->actionEnable3DComputationWithoutTrajectory, ui->actionChemTraceLayoutTopToBottom,
+          ui->actionChemTraceLayoutLeftToRight};
+}
+
 bool statusEndsWith(MainWindow& window, const QString& word) {
-  return window.statusBar()->currentMessage().endsWith(QLatin1Char(' ') + word);
+  return window.statusText().endsWith(QLatin1Char(' ') + word);
 }
 
 // The example cut short in a later block: its last data line loses half of its counts.
@@ -215,27 +227,88 @@ class MainWindowTest : public QObject {
     QCOMPARE(Translations::instance().currentLanguage(), Language::English);
   }
 
-  void helpOpensTheManualAndAboutNamesTheBuild() {
+  // Without a configured site, Help and the start dialog's Help open the README beside the programs.
+  void helpOpensTheShippedDocumentationAndAboutNamesTheBuild() {
+    const QString readme = Location::APP_PATH + "/README.md";
+    gui_test::writeFile(readme, "# Nivarel\n");
     MainWindow window;
     QList<QUrl> opened;
     UrlRecorder handler;
     handler.urls = &opened;
-    QDesktopServices::setUrlHandler("https", &handler, "open");
+    QDesktopServices::setUrlHandler("file", &handler, "open");
     window.form()->actionDocumentation->trigger();
     window.form()->actionWebSite->trigger();
-    QDesktopServices::unsetUrlHandler("https");
-    QCOMPARE(opened, (QList<QUrl>{QUrl("https://nivarel.example.org/NivarelUserManual"),
-                                  QUrl("https://nivarel.example.org")}));
-    for (int i = 0; i < 2; ++i) BoxAnswerer::instance().expect(QMessageBox::Ok);
+    {
+      QPointer<StartProjectPanel> panel = new StartProjectPanel(&window);
+      panel->show();
+      panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
+      QVERIFY(panel->isVisible());  // the dialog stays
+      delete panel.data();
+    }
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(opened, QList<QUrl>(3, QUrl::fromLocalFile(readme)));
+    // A site named by the build is opened over https.
+    QCOMPARE(helpAddress("nivarel.org", "/NivarelUserManual"), QStringLiteral("https://nivarel.org/NivarelUserManual"));
+    QCOMPARE(helpAddress("nivarel.org", ""), QStringLiteral("https://nivarel.org"));
+
+    // Nothing here opens files (no desktop services offscreen); then the file is gone: each box names it.
+    for (int i = 0; i < 3; ++i) BoxAnswerer::instance().expect(QMessageBox::Ok);
+    window.form()->actionDocumentation->trigger();
+    QFile::remove(readme);
+    window.form()->actionWebSite->trigger();
     window.form()->actionAbout->trigger();
+    auto boxes = BoxAnswerer::instance().takeBoxes();
+    QCOMPARE(boxes.size(), 3u);
+    QCOMPARE(boxes[0].title, QStringLiteral("Error"));
+    QCOMPARE(boxes[0].text, "Failed to open the documentation, you can read the file directly:\n" + readme);
+    QCOMPARE(boxes[1].text, "The documentation file is missing:\n" + readme);
+    QCOMPARE(boxes[2].title, QStringLiteral("Nivarel-Lesk - About"));
+    QVERIFY(boxes[2].text.contains("Nivarel Home page: " + QUrl::fromLocalFile(readme).toString() + "\n"));
+    BoxAnswerer::instance().expect(QMessageBox::Ok);
     window.form()->actionAbout->trigger();
-    const auto boxes = BoxAnswerer::instance().takeBoxes();
-    QCOMPARE(boxes.size(), 2u);
-    QCOMPARE(boxes[0].title, QStringLiteral("Nivarel-Lesk - About"));
-    QCOMPARE(boxes[0].text, boxes[1].text);
-    QVERIFY(boxes[0].text.contains("System  : linux-x64\n"));
-    QVERIFY(boxes[0].text.contains(QRegularExpression("Revision: .+-[0-9a-f]{40}$")));
-    QVERIFY(boxes[0].text.contains(QRegularExpression("Datetime: \\d{4}-\\d{2}-\\d{2}\n")));
+    const QString again = BoxAnswerer::instance().takeBoxes().at(0).text;
+    QCOMPARE(boxes[2].text, again);
+    QVERIFY(again.contains("System  : linux-x64\n"));
+    QVERIFY(again.contains(QRegularExpression("Revision: .+-[0-9a-f]{40}$")));
+    QVERIFY(again.contains(QRegularExpression("Datetime: \\d{4}-\\d{2}-\\d{2}\n")));
+  }
+
+  // A status text stays until the next one: hovering a menu entry (a status tip) does not clear it.
+  void theStatusTextStaysWhenAMenuEntryIsHovered() {
+    MainWindow window;
+    window.resize(900, 500);
+    window.show();
+    QCOMPARE(window.statusText(), QStringLiteral("Ready"));
+    window.showProjectBarMessage("/runs/burn.nvk", "finished");
+    for (const QString& tip : {QStringLiteral("Create a new project"), QString()}) {
+      QStatusTipEvent hover(tip);
+      QApplication::sendEvent(&window, &hover);
+      QCOMPARE(window.statusText(), QStringLiteral("/runs/burn.nvk finished"));
+    }
+    auto* label = window.statusBar()->findChild<QLabel*>("statusLabel");
+    QVERIFY(label && label->isVisible() && label->width() > window.width() / 2);
+    shell_test::screenshot(window.statusBar(), "status_bar_finished");
+  }
+
+  // Tools > Elements Periodic Table leaves the table alone when it is the active window.
+  void thePeriodicTableIsLeftAsItIsWhenActive() {
+    MainWindow window;
+    window.show();
+    window.form()->actionElementsPeriodicTable->trigger();
+    auto* table = window.findChild<ElementsPeriodicTablePanel*>();
+    QVERIFY(table && table->isVisible());
+    table->showMaximized();
+    QApplication::setActiveWindow(table);
+    QTRY_VERIFY(table->isActiveWindow());
+    window.form()->actionElementsPeriodicTable->trigger();
+    QVERIFY(table->windowState() & Qt::WindowMaximized);
+    table->showMinimized();
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(!table->isActiveWindow());
+    window.form()->actionElementsPeriodicTable->trigger();
+    QCOMPARE(table->windowState(), Qt::WindowNoState);
+    QCOMPARE(window.findChildren<ElementsPeriodicTablePanel*>().size(), 1);
+    table->close();
   }
 
   void eachToolCommandOpensItsOwnPanel() {
@@ -324,6 +397,7 @@ class MainWindowTest : public QObject {
         Ui::MainWindow* ui = window.form();
         QVERIFY(!ui->actionNew->isEnabled() && !ui->actionOpen->isEnabled() && !ui->actionClose->isEnabled());
         QVERIFY(!window.recentMenu()->isEnabled());
+        for (QAction* toggle : settingsToggles(window)) QVERIFY2(!toggle->isEnabled(), qPrintable(toggle->text()));
         QCOMPARE(window.pages()->currentWidget(), static_cast<QWidget*>(window.workArea()));
         QVERIFY(window.workArea()->leftSplitter->isHidden());
         for (int i = 0; i < 3; ++i) BoxAnswerer::instance().expect(QMessageBox::Ok);
@@ -350,8 +424,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(boxes.size(), 1u);
     QCOMPARE(boxes[0].title, QStringLiteral("Congratulation"));
 
-    QCOMPARE(window.statusBar()->currentMessage(), project + " finished");
+    QCOMPARE(window.statusText(), project + " finished");
     QVERIFY(window.form()->actionNew->isEnabled() && window.form()->actionClose->isEnabled());
+    for (QAction* toggle : settingsToggles(window)) QVERIFY(toggle->isEnabled());
     QVERIFY(QFileInfo(project).isFile());
     const ProgressTableWidget* rows = window.progress();
     QCOMPARE(rows->rowCount(), 2);
@@ -510,25 +585,36 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.windowTitle(), "Nivarel-Lesk - " + project);
     QCOMPARE(window.tree()->topLevelItemCount(), 0);
     QCOMPARE(window.progress()->item(0, 1)->text().left(8), QStringLiteral("Failed: "));
-    QVERIFY(window.statusBar()->currentMessage() != QStringLiteral("ready"));
+    QVERIFY(window.statusText() != QStringLiteral("ready"));
   }
 
-  void aCancelledOpenFillsNothing() {
+  // After Cancel the dialog never shows again; the status bar says the load winds down, then "ready".
+  void aCancelledOpenFillsNothingAndStaysHidden() {
     QVERIFY(!savedProject_.isEmpty());
     MainWindow window;
+    QPointer<ProgressBarWidget> progress;
+    int valueAtCancel = -2;
     whenModal<ProgressBarWidget>([&](ProgressBarWidget* dialog) {
       QVERIFY(QTest::qWaitFor([&] { return window.stageRunning(); }, 5000));
+      progress = dialog;
+      valueAtCancel = dialog->value();
       dialog->findChild<QPushButton*>()->click();
     });
     blockPool(2000);  // the load waits for the pool: the cancel comes first
     window.onOpenRequested(savedProject_);
-    QVERIFY(window.stageRunning());  // the cancelled load goes on until the engine returns
+    QVERIFY(window.stageRunning());  // the cancelled load winds down until the engine returns
     QVERIFY(!window.form()->actionNew->isEnabled() && !window.form()->actionOpen->isEnabled() &&
             !window.form()->actionClose->isEnabled());
-    QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("ready"));
+    QCOMPARE(window.statusText(), "Cancelling the opening of " + savedProject_ + "...");
     QCOMPARE(window.windowTitle(), "Nivarel-Lesk - " + savedProject_);
-    QVERIFY(shell_test::waitFor([&] { return !window.stageRunning() && window.form()->actionOpen->isEnabled(); }));
-    QTest::qWait(100);
+    bool shownAgain = false;
+    QVERIFY(shell_test::waitFor([&] {
+      if (progress && (progress->isVisible() || progress->value() != valueAtCancel)) shownAgain = true;
+      return !window.stageRunning() && window.form()->actionOpen->isEnabled();
+    }));
+    QVERIFY(!shownAgain);
+    QCOMPARE(window.statusText(), QStringLiteral("ready"));
+    QTRY_VERIFY(progress.isNull());  // freed once its worker has ended
     QCOMPARE(window.pages()->currentWidget(), static_cast<QWidget*>(window.welcomePage()));
     QCOMPARE(window.tree()->topLevelItemCount(), 0);
     QCOMPARE(window.information()->selector()->count(), 0);
@@ -604,15 +690,25 @@ class MainWindowTest : public QObject {
   void theRecentMenuListsTheTenNewest() {
     const QString folder = gui_test::makeFolder("recent");
     QStringList paths;
+    QDir(folder).mkdir("R&D");
     for (int i = 0; i < 12; ++i) {
-      paths << QString("%1/p%2.nvk").arg(folder).arg(i);
+      paths << QString(i == 0 ? "%1/R&D/p%2.nvk" : "%1/p%2.nvk").arg(folder).arg(i);
       gui_test::writeFile(paths.last(), "x");
     }
     setHistory(paths);
     MainWindow window;
     window.rebuildRecentProjectsMenu();
-    const QStringList expected = QStringList{"Open Project...", "-"} + paths.mid(0, 10);
-    QCOMPARE(texts(window.recentMenu()->actions()), expected);
+    QStringList shown;  // as a menu draws them: "&&" is one "&", a single "&" a mnemonic
+    for (QAction* action : window.recentMenu()->actions().mid(2)) {
+      QVERIFY2(QKeySequence::mnemonic(action->text()).isEmpty(), qPrintable(action->text()));
+      shown << QString(action->text()).replace("&&", "&");
+    }
+    QCOMPARE(shown, paths.mid(0, 10));
+    QCOMPARE(texts(window.recentMenu()->actions()).mid(0, 2), (QStringList{"Open Project...", "-"}));
+    QFile::remove(paths[0]);
+    BoxAnswerer::instance().expect(QMessageBox::No);
+    window.recentMenu()->actions().at(2)->trigger();  // the entry acts on the stored path
+    QVERIFY(BoxAnswerer::instance().takeBoxes().at(0).text.contains(paths[0]));
     setHistory({});
     window.rebuildRecentProjectsMenu();
     QCOMPARE(texts(window.recentMenu()->actions()), (QStringList{"Open Project...", "-", "(No Recent Projects)"}));
@@ -658,12 +754,53 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.tree()->topLevelItemCount(), 2);
   }
 
-  // The last test: closing the window stops the engine's pool for good.
-  void closingTheWindowStopsTheEnginePool() {
+  // SIGTERM while a run is being saved: the save stops and the run it cut short leaves no outline or results.
+  void aTerminationDuringTheSaveRemovesTheUnfinishedRun() {
+    const QString home = gui_test::makeFolder("terminate-save");
+    QString output;
+    QCOMPARE(gui_test::runChild("childTerminatesDuringTheSave", home, {}, &output), 0);
+    QVERIFY2(output.contains("AnalyzerPostprocessing stopped on request"), qPrintable(output.right(3000)));
+    QVERIFY2(output.contains("Removing the unfinished run `" + home + "/saving.nvk`"), qPrintable(output.right(3000)));
+    QVERIFY(!QFileInfo::exists(home + "/saving.nvk"));
+    QVERIFY(!QFileInfo::exists(home + "/saving"));
+  }
+
+  void childTerminatesDuringTheSave() {
+    GUI_TEST_CHILD_ONLY();
+    const QString project = gui_test::root() + "/saving.nvk";
+    auto* window = new MainWindow();
+    QPointer<MainWindow> guard(window);
+    QVERIFY(window->prepareProjectStart(project, analyzer::ProjectType::SpeciesReaxc));
+    shell_test::prepareSpeciesInputs(shell_test::kExample, project);
+    TaskInitThread init;
+    QSignalSpy initialised(&init, &QThread::finished);
+    init.start();
+    QVERIFY(initialised.wait(60000));
+    // The save's dumps wait behind busy workers: the termination comes while it runs.
+    connect(window->getTaskProcessThread(), &QThread::finished, [] { blockPool(1500); });
+    BoxAnswerer::instance().expect(QMessageBox::Ok);  // "Congratulation", unless the termination closes it
+    window->onStartProcessRequested();
+    QVERIFY(shell_test::waitFor([&] { return window->postProcessingThread() && window->postProcessingThread()->isRunning(); }));
+    window->terminate();
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 20000);
+    QVERIFY(!QFileInfo::exists(project));
+    (void)BoxAnswerer::instance().takeBoxes();  // the success box, when it came before the termination
+  }
+
+  // The last test: File > Exit from a box over the window closes the box, and the
+  // window (deleted on close) only once the box's loop has returned; the engine's pool stops for good.
+  void exitFromABoxClosesTheBoxFirstThenTheWindow() {
     auto* window = new MainWindow();
     QPointer<MainWindow> guard(window);
     window->show();
-    window->form()->actionExit->trigger();
+    {
+      QMessageBox box(QMessageBox::Information, "Over the window", "A box of the main window", QMessageBox::Ok,
+                      window);
+      box.setProperty("nivarelAnswered", true);  // this one is answered by the exit
+      QTimer::singleShot(50, window, [window] { window->form()->actionExit->trigger(); });
+      box.exec();
+      QVERIFY(guard);  // still there while the box's loop ran
+    }
     QTRY_VERIFY(guard.isNull());
     QVERIFY(analyzer::GlobalThreadPool::created_);
     QCOMPARE(AnalyzerGlobalThreadPool()->workerCount(), 0u);

@@ -54,17 +54,20 @@ void onTerminationSignal(int) {
   (void)::write(terminationPipe[0], &byte, 1);
 }
 
-// SIGTERM closes the main window as File > Exit would, so the engine stops
-// cleanly (and a running stage is not cut off).
-void closeOnTermination(QApplication* app, QWidget* window) {
+// SIGTERM (a logout, a shutdown) ends the application from its event loop:
+// the main window stops a running stage and closes what is open over it.
+void endOnTermination(QApplication* app, MainWindow* window) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPipe) != 0) return;
   auto* notifier = new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, app);
-  QPointer<QWidget> guard(window);
+  QPointer<MainWindow> guard(window);
   QObject::connect(notifier, &QSocketNotifier::activated, app, [guard] {
     char byte = 0;
     (void)::read(terminationPipe[1], &byte, 1);
-    LOG_INFO("Termination requested, closing the main window");
-    if (guard) guard->close();
+    if (guard) {
+      guard->terminate();
+    } else {
+      QCoreApplication::exit(0);
+    }
   });
   struct sigaction action {};
   action.sa_handler = onTerminationSignal;
@@ -132,10 +135,13 @@ int NivarelMain(int argc, char** argv) {
   OpenGLSettings::instance(window);
   LOG_INFO("OpenGL subsystem initialized successfully");
   resizeWidgetAndMoveToCenter(window, 0.7f, 0.7f);
-  closeOnTermination(app.get(), window);
+  endOnTermination(app.get(), window);
   window->onStartRequested();
   LOG_INFO("Main window shown (size={}x{})", window->width(), window->height());
+  QPointer<MainWindow> mainWindow(window);
   const int exitCode = QApplication::exec();
+  // Every nested loop has returned: a window the quit left standing can go now.
+  delete mainWindow.data();
   LOG_INFO("Nivarel GUI shutdown (exitCode={})", exitCode);
   app.reset();
   return exitCode;

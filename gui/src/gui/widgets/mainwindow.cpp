@@ -1,6 +1,7 @@
 #include "gui/widgets/mainwindow.h"
 
 #include <QActionGroup>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -29,6 +30,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
   welcomeBackground = new WelcomeBackground(this);
   firstStart = true;
   startPanelPending = false;
+  quitLoopLevel = QThread::currentThread()->loopLevel() + 1;
   setupUi();
   registerTaskMetaTypes();
   registerProjectMetaTypes();
@@ -50,7 +52,12 @@ void MainWindow::setupUi() {
   ui->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QMAIN_WINDOW_TITLE);
-  statusBar()->showMessage(tr("Ready"));
+  // A permanent label: the status bar's own messages vanish when a menu entry is hovered.
+  statusLabel = new QLabel(statusBar());
+  statusLabel->setObjectName(QStringLiteral("statusLabel"));
+  statusLabel->setTextFormat(Qt::PlainText);
+  statusBar()->addPermanentWidget(statusLabel, 1);
+  showStatusText(tr("Ready"));
 
   if (!resultArea) {
     resultArea = new StackedWidget(this);
@@ -129,8 +136,12 @@ void MainWindow::showProjectBarMessage(const QString& text) {
 }
 
 void MainWindow::showProjectBarMessage(const QString& projectPath, const QString& text) {
-  statusBar()->showMessage(projectPath + QLatin1Char(' ') + text);
+  showStatusText(projectPath + QLatin1Char(' ') + text);
 }
+
+void MainWindow::showStatusText(const QString& text) { statusLabel->setText(text); }
+
+QString MainWindow::statusText() const { return statusLabel->text(); }
 
 bool MainWindow::stageRunning() const {
   return (processThread && processThread->isRunning()) || (postProcessThread && postProcessThread->isRunning()) ||
@@ -142,9 +153,18 @@ void MainWindow::setProjectCommandsEnabled(bool enabled) {
   ui->actionOpen->setEnabled(enabled);
   ui->actionClose->setEnabled(enabled);
   if (recentProjectsMenu) recentProjectsMenu->setEnabled(enabled);
+  // The engine's switches (readable dumps among them) are read by the stage's tasks while it runs.
+  for (QAction* toggle : settingsToggles()) toggle->setEnabled(enabled);
+}
+
+QList<QAction*> MainWindow::settingsToggles() const {
+  return {ui->actionOpenAfterExport, ui->actionDumpReadableResults, ui->actionEnableAtomValenceLimit,
+          ui->actionEnable3DComputationWithoutTrajectory, ui->actionChemTraceLayoutTopToBottom,
+          ui->actionChemTraceLayoutLeftToRight};
 }
 
 bool MainWindow::refuseWhileStageRuns(const QString& what) {
+  if (quitting) return true;  // nothing new starts once the application is ending
   if (!stageRunning()) return false;
   const QString title = tr("Project Running");
   const QString text = tr("%1 is not possible while the project is being processed, saved or opened. "

@@ -13,7 +13,9 @@
 #include "gui/task_threads.h"
 #include "gui/widgets/project_meta_types.h"
 
+class QAction;
 class QCloseEvent;
+class QLabel;
 class QMenu;
 class QStackedWidget;
 
@@ -49,6 +51,13 @@ class MainWindow : public QMainWindow {
   void showProjectBarMessage(const QString& text);
   // The same with the project given: for a handler that runs while a stage may rewrite the container.
   void showProjectBarMessage(const QString& projectPath, const QString& text);
+  // The status bar's text: it stays until the next one replaces it.
+  void showStatusText(const QString& text);
+  QString statusText() const;
+
+  // Ends the application on a termination request: stops a running stage, closes
+  // every open box and dialog, removes a run that did not complete, then quits.
+  void terminate();
 
   // Start-up: splash, fade-over, then the start dialog once per run.
   void onStartRequested();
@@ -109,8 +118,18 @@ class MainWindow : public QMainWindow {
   void setupMainWindowSlots();
   void showAboutBox();
   void changeLanguage(Language language);
-  // New, Open, Close and the recent entries act on the engine state: off while a stage uses it.
+  // New, Open, Close, the recent entries and the Settings toggles act on the engine state: off while a stage uses it.
   void setProjectCommandsEnabled(bool enabled);
+  QList<QAction*> settingsToggles() const;
+  // Quitting, in steps run from the window's own loop: the open boxes and
+  // dialogs are closed first (innermost first) and the window closes only once
+  // their loops have returned and no stage runs, so nothing is deleted under a
+  // running nested event loop.
+  void beginQuit();
+  void continueQuit();
+  // Removes the outline and results folder of a run that a termination cut short.
+  void discardUnfinishedRun();
+  void interruptStages();
   // Refuses a request that would stop or clear a running stage; true when refused (the user is told).
   bool refuseWhileStageRuns(const QString& what);
   void showEngineFailure(const analyzer::Status& status, const QString& title = {});
@@ -134,8 +153,18 @@ class MainWindow : public QMainWindow {
   UpdateCheck* updateCheck = nullptr;
   // Tools > Elements Periodic Table, made on first use.
   ElementsPeriodicTablePanel* periodicTable = nullptr;
+  QLabel* statusLabel = nullptr;
   bool firstStart = true;
   bool startPanelPending = false;
+  // Set once the application is ending: nothing new starts, no box is shown for a stage's end.
+  bool quitting = false;
+  bool terminating = false;
+  // The event loop level the window may close at: the one it was made under plus the application's.
+  int quitLoopLevel = 1;
+  // The outline and results folder of a run from its start until it is saved (or fails on its own).
+  QString runningProject;
+  QString runningResultDir;
+  bool runSaving = false;
 };
 
 }  // namespace gui::internal

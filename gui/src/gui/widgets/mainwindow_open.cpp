@@ -96,12 +96,14 @@ void MainWindow::onOpenRequested(const QString& path) {
   // The dialog frees itself (and the thread) only after this handler has run.
   mustConnect(connect(thread, &QThread::finished, this, [this, thread, canceled, dialogGuard, path] {
     thread->wait();
+    if (terminating) return;  // the application is ending: no views to fill, no box
     setProjectCommandsEnabled(true);
     if (*canceled) {
       // The user gave the project up: what the late load brought in is dropped.
       (void)AnalyzerClear();
       resetProjectCache();
       showWelcomeBackground();
+      showStatusText(tr("ready"));
       LOG_INFO("Canceled open of `{}` cleared", path);
       return;
     }
@@ -120,10 +122,13 @@ void MainWindow::onOpenRequested(const QString& path) {
     progressTable->onOpenFinished();
   }));
 
-  mustConnect(connect(dialog, &ProgressBarWidget::canceled, this, [this, canceled, path] {
+  mustConnect(connect(dialog, &ProgressBarWidget::canceled, this, [this, thread, canceled, dialogGuard, path] {
     *canceled = true;
     LOG_INFO("Open project `{}` has be canceled", path);
-    statusBar()->showMessage(tr("ready"));
+    // The dialog is gone for the user: no late progress may bring it back.
+    if (dialogGuard) disconnect(thread, nullptr, dialogGuard, nullptr);
+    // "ready" once the load has wound down (the thread's end above).
+    showStatusText(thread->isFinished() ? tr("ready") : tr("Cancelling the opening of %1...").arg(path));
   }));
   mustConnect(connect(thread, &TaskOpenThread::updated, dialog,
                       qOverload<const AnalyzerCallbackArgs_t&>(&ProgressBarWidget::updated)));
@@ -165,7 +170,9 @@ void MainWindow::rebuildRecentProjectsMenu() {
     return;
   }
   for (const QString& path : projects.mid(0, kRecentProjectsShown)) {
-    recentProjectsMenu->addAction(path, this, [this, path] { openRecentProject(path); });
+    // Shown as stored: a "&" in a path is no mnemonic.
+    recentProjectsMenu->addAction(QString(path).replace(QLatin1Char('&'), QLatin1String("&&")), this,
+                                  [this, path] { openRecentProject(path); });
   }
 }
 
@@ -189,7 +196,7 @@ void MainWindow::showOpenExistingProjectPanel() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Stopping the engine's pool under a running stage would end the program mid-write.
-  if (refuseWhileStageRuns(tr("Closing the window"))) {
+  if (quitting ? stageRunning() : refuseWhileStageRuns(tr("Closing the window"))) {
     event->ignore();
     return;
   }

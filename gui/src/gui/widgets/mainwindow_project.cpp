@@ -2,7 +2,6 @@
 // preparation, the species inputs, processing and post-processing on their
 // task threads, and the end of the application.
 
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QSplitter>
@@ -133,6 +132,9 @@ void MainWindow::onStartProcessRequested() {
   progressTable->setTaskType(AnalyzerProjectType(), StartProjectType::CreateNew);
   LOG_INFO("Start to process project, type is {}", static_cast<unsigned>(AnalyzerProjectType()));
   setProjectCommandsEnabled(false);
+  runningProject = QString::fromStdString(AnalyzerFileContainer().projectPath());
+  runningResultDir = QString::fromStdString(AnalyzerFileContainer().resultDir);
+  runSaving = false;
   getTaskProcessThread()->start(QThread::InheritPriority);
   showProjectBarMessage(tr("running"));
   centralStack->setCurrentWidget(centralFrame);
@@ -173,8 +175,10 @@ void MainWindow::fillProjectViews() {
 
 void MainWindow::onProcessFinished() {
   processThread->wait();
+  if (terminating) return;  // the run is cut short: no saving, no box
   const analyzer::Status& status = processThread->status();
   if (!status.ok()) {
+    runningProject.clear();  // a failed run keeps what it wrote, as before
     progressTable->onProcessFailed(errorName(status));
     setProjectCommandsEnabled(true);
     showProjectBarMessage(tr("failed"));
@@ -191,6 +195,7 @@ void MainWindow::onProcessFinished() {
                         &ProgressTableWidget::onProcessUpdated));
     mustConnect(connect(postProcessThread, &QThread::finished, this, &MainWindow::onPostProcessFinished));
   }
+  runSaving = true;
   postProcessThread->start(QThread::InheritPriority);
   centralFrame->projectTreeFrame->show();
   centralFrame->informationFrame->show();
@@ -203,6 +208,8 @@ void MainWindow::onProcessFinished() {
 
 void MainWindow::onPostProcessFinished() {
   postProcessThread->wait();
+  if (terminating) return;
+  runningProject.clear();
   setProjectCommandsEnabled(true);
   const analyzer::Status& status = postProcessThread->status();
   if (!status.ok()) {
@@ -214,13 +221,6 @@ void MainWindow::onPostProcessFinished() {
   progressTable->onPostProcessFinished();
   showProjectBarMessage(tr("finished"));
   LOG_INFO("Post-processing finished; project data available in UI");
-}
-
-void MainWindow::onExitRequested() {
-  if (refuseWhileStageRuns(tr("Exiting"))) return;
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-  close();
-  deleteLater();
 }
 
 }  // namespace gui::internal

@@ -18,10 +18,10 @@
 #include "gui/translations.h"
 #include "gui/utils/checked_connect.h"
 #include "gui/widgets/file_tree_widget.h"
+#include "gui/widgets/help_pages.h"
 #include "gui/widgets/mainwindow.h"
 #include "gui/widgets/periodic_elements_table_widget.h"
 #include "gui/widgets/stacked_area_widget.h"
-#include "gui/widgets/start_project_widget.h"
 #include "gui/window_utils.h"
 #include "tellog/tellog.h"
 #include "ui_mainwindow.h"
@@ -115,9 +115,10 @@ void MainWindow::setupMainWindowSlots() {
       connect(ui->actionChinese, &QAction::triggered, this, [this] { changeLanguage(Language::Chinese); }));
 
   mustConnect(connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAboutBox));
+  mustConnect(connect(ui->actionDocumentation, &QAction::triggered, this,
+                      [this] { openHelpPage(userManualUrl(), this); }));
   mustConnect(
-      connect(ui->actionDocumentation, &QAction::triggered, this, [] { openUrlWithEdge(userManualUrl()); }));
-  mustConnect(connect(ui->actionWebSite, &QAction::triggered, this, [] { openUrlWithEdge(homePageUrl()); }));
+      connect(ui->actionWebSite, &QAction::triggered, this, [this] { openHelpPage(homePageUrl(), this); }));
   mustConnect(connect(ui->actionUpdate, &QAction::triggered, this, &MainWindow::onCheckUpdatesRequested));
   ui->actionUpdate->setEnabled(true);
 
@@ -147,6 +148,7 @@ void MainWindow::changeLanguage(Language language) {
 void MainWindow::showElementsPeriodicTablePanel() {
   // One browsing table for the window's lifetime, brought back to the front when asked again.
   if (!periodicTable) periodicTable = new ElementsPeriodicTablePanel(this, false);
+  if (periodicTable->isActiveWindow()) return;  // already in front, as the user left it
   periodicTable->showNormal();
   periodicTable->raise();
   periodicTable->activateWindow();

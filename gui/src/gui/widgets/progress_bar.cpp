@@ -40,6 +40,8 @@ void ProgressBarWidget::setupUi(const QString& title) {
 }
 
 void ProgressBarWidget::updated(const float progress) {
+  // Once the outcome is told the dialog is done: a late report would show it again.
+  if (outcomeSent) return;
   progressValue = static_cast<int>(100.0f * progress);
   if (progress >= 1.0f) {
     progressValue = 100;

@@ -13,7 +13,7 @@
 #include "gui/formatters.h"
 #include "gui/histories.h"
 #include "gui/location.h"
-#include "gui/window_utils.h"
+#include "gui/widgets/help_pages.h"
 #include "tellog/tellog.h"
 #include "ui_start_project_widget.h"
 
@@ -50,10 +50,6 @@ bool confirmReplacement(QWidget* parent, const QString& path) {
 }
 
 }  // namespace
-
-QString homePageUrl() { return QStringLiteral("https://") + kHomePageHost; }
-
-QString userManualUrl() { return homePageUrl() + QStringLiteral("/NivarelUserManual"); }
 
 QString selectNewProjectPath(QWidget* parent) {
   const QString defaultPath = Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.nvk");
@@ -163,7 +159,7 @@ void StartProjectPanel::onOpenExistingProjectRequested() {
   if (!path.isEmpty()) ui->projectPathLineEdit->setText(path);
 }
 
-void StartProjectPanel::onShowHelpRequested() { openUrlWithEdge(userManualUrl()); }
+void StartProjectPanel::onShowHelpRequested() { openHelpPage(userManualUrl(), this); }
 
 void StartProjectPanel::onCancelRequested() {
   close();

@@ -14,11 +14,6 @@ class StartProjectWidget;
 
 namespace gui::internal {
 
-// The home page of the project, its user manual beneath it.
-inline const QString kHomePageHost = QStringLiteral("nivarel.example.org");
-QString homePageUrl();
-QString userManualUrl();
-
 // Asks for a new project file: a ".nvk" name (added to a bare name); an
 // existing project and its result folder are replaced only when the user
 // agrees to a question that names both. Empty when nothing was chosen.

@@ -1,6 +1,7 @@
 #include "gui/task_threads.h"
 
 #include <mutex>
+#include <stdexcept>
 
 #include "analyzer/exports.h"
 #include "gui/formatters.h"
@@ -18,7 +19,34 @@ void logFailure(const char* entry, const analyzer::Status& status) {
 
 unsigned typeNumber(analyzer::ProjectType type) { return static_cast<unsigned>(type); }
 
+// Thrown out of a stage's progress report once its thread is asked to stop: the
+// stages unwind from there and their exported entry returns it as a failure.
+class StageInterrupted : public std::runtime_error {
+ public:
+  StageInterrupted() : std::runtime_error("Stopped on request") {}
+};
+
+// Tasks a stopped stage had queued still run on the engine's pool: the thread
+// ends only after them, so nothing touches the engine's state once it has.
+void waitForQueuedTasks() {
+  if (!analyzer::GlobalThreadPool::created_) return;
+  if (analyzer::GlobalThreadPool* pool = AnalyzerGlobalThreadPool()) (void)pool->waitDone();
+}
+
 }  // namespace
+
+analyzer::ProgressCallback TaskThread::reporter(std::function<void(const analyzer::CallbackArgs&)> emitUpdate) {
+  return [this, emitUpdate = std::move(emitUpdate)](const analyzer::CallbackArgs& args) {
+    if (isInterruptionRequested()) throw StageInterrupted();
+    emitUpdate(args);
+  };
+}
+
+void TaskThread::endStoppedStage(const char* entry) {
+  if (!isInterruptionRequested()) return;
+  LOG_INFO("{} stopped on request, waiting for its queued tasks", entry);
+  waitForQueuedTasks();
+}
 
 void registerTaskMetaTypes() {
   static std::once_flag once;
@@ -71,7 +99,8 @@ void TaskProcessThread::run() {
     return;
   }
   LOG_INFO("Starting species processing pipeline");
-  status_ = AnalyzerReaxcSpecies([this](const analyzer::CallbackArgs& args) { emit updated(args); });
+  status_ = AnalyzerReaxcSpecies(reporter([this](const analyzer::CallbackArgs& args) { emit updated(args); }));
+  endStoppedStage("AnalyzerReaxcSpecies");
   if (!status_.ok()) {
     logFailure("AnalyzerReaxcSpecies", status_);
     return;
@@ -83,7 +112,8 @@ void TaskPostProcessThread::run() {
   resetStatus();
   LOG_INFO("TaskPostProcessThread started");
   LOG_INFO("Invoking AnalyzerPostprocessing");
-  status_ = AnalyzerPostprocessing([this](const analyzer::CallbackArgs& args) { emit updated(args); });
+  status_ = AnalyzerPostprocessing(reporter([this](const analyzer::CallbackArgs& args) { emit updated(args); }));
+  endStoppedStage("AnalyzerPostprocessing");
   if (!status_.ok()) {
     logFailure("AnalyzerPostprocessing", status_);
     return;
@@ -94,7 +124,8 @@ void TaskPostProcessThread::run() {
 void TaskOpenThread::run() {
   resetStatus();
   LOG_INFO("TaskOpenThread started");
-  status_ = AnalyzerOpening([this](const analyzer::CallbackArgs& args) { emit updated(args); });
+  status_ = AnalyzerOpening(reporter([this](const analyzer::CallbackArgs& args) { emit updated(args); }));
+  endStoppedStage("AnalyzerOpening");
   if (!status_.ok()) {
     logFailure("AnalyzerOpening", status_);
     return;

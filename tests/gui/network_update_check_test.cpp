@@ -10,7 +10,7 @@
 #include "gui/widgets/progress_bar.h"
 #include "gui/network/message.h"
 #include "gui/network/protocol.h"
-#include "gui/network/update_check.h"
+#include "gui/widgets/update_check.h"
 #include "gui/network/updater.h"
 #include "gui/network/util.h"
 #include "gui_test.h"

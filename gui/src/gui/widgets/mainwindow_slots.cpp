@@ -10,7 +10,7 @@
 #include "gui/build_info.h"
 #include "gui/common.h"
 #include "gui/formatters.h"
-#include "gui/network/update_check.h"
+#include "gui/widgets/update_check.h"
 #include "gui/qss.h"
 #include "gui/settings.h"
 #include "gui/tools/extract_param_qeq_file_widget.h"

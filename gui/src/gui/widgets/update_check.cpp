@@ -1,4 +1,4 @@
-#include "gui/network/update_check.h"
+#include "gui/widgets/update_check.h"
 
 #include <QMessageBox>
 

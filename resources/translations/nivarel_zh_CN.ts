@@ -1816,6 +1816,10 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>安装</translation>
     </message>
     <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
         <source>Download Success</source>
         <translation>下载成功</translation>
     </message>
@@ -1853,6 +1857,14 @@ Post-processing continues, you can enjoy me for now!</source>
     <message>
         <source>Do you want to close the application and install the update now?</source>
         <translation>是否现在关闭程序并安装更新？</translation>
+    </message>
+    <message>
+        <source>Installer Saved</source>
+        <translation>安装程序已保存</translation>
+    </message>
+    <message>
+        <source>The installer of version %1 was saved to %2. The application does not start it on this system: install it by hand.</source>
+        <translation>版本 %1 的安装程序已保存到 %2。本程序不会在此系统上启动它：请手动安装。</translation>
     </message>
     <message>
         <source>The installer was saved at %1 but cannot be verified or started on this system.</source>

@@ -842,6 +842,14 @@ Do you want to replace them?</source>
         <source>The mass &quot;%1&quot; of atom %2 is not a number above 0.</source>
         <translation>原子 %2 的质量“%1”不是大于 0 的数。</translation>
     </message>
+    <message>
+        <source>LAMMPS numbers atom types from 1 without gaps, so OK renumbers them: %1.</source>
+        <translation>LAMMPS 要求原子类型从 1 开始连续编号，因此确定后将重新编号：%1。</translation>
+    </message>
+    <message>
+        <source>%1 becomes %2</source>
+        <translation>%1 变为 %2</translation>
+    </message>
 </context>
 <context>
     <name>gui::internal::ExtractParamQeqFilePanel</name>

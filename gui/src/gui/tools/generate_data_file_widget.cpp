@@ -16,10 +16,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "analyzer/exports.h"
 #include "gui/file_stream.h"
@@ -77,6 +79,19 @@ QString normalizedLineEnds(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
+}
+
+using AtomGroups = std::map<std::uint32_t, std::vector<analyzer::AtomItem>>;
+
+// The ids that numbering the groups 1..N in id order changes, as (old id, new id).
+std::vector<std::pair<std::uint32_t, std::uint32_t>> renumberedIds(const AtomGroups& groups) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> moves;
+  std::uint32_t next = 1;
+  for (const auto& entry : groups) {
+    if (entry.first != next) moves.emplace_back(entry.first, next);
+    ++next;
+  }
+  return moves;
 }
 
 void setMonospace(QWidget* editor) {
@@ -155,6 +170,7 @@ ConfirmDataContextWidget::ConfirmDataContextWidget(analyzer::GenerateDataContent
   table_->horizontalHeader()->setStretchLastSection(true);
   ui_->tableLayout->addWidget(table_);
   setupSlots();
+  showRenumbering();
 }
 
 ConfirmDataContextWidget::~ConfirmDataContextWidget() { delete ui_; }
@@ -217,6 +233,7 @@ void ConfirmDataContextWidget::setTableValues(const analyzer::AtomItemsMapper& m
     table_->setItem(row, 3, name);
     ++row;
   }
+  showRenumbering();
 }
 
 std::vector<std::uint32_t> ConfirmDataContextWidget::getCheckedAtomItemIds() const {
@@ -286,6 +303,18 @@ void ConfirmDataContextWidget::renameGroup(int oldId, int newId) {
   if (node.empty()) return;
   node.key() = to;
   mapper_.merged_items.insert(std::move(node));
+  showRenumbering();
+}
+
+void ConfirmDataContextWidget::showRenumbering() {
+  const auto moves = renumberedIds(mapper_.merged_items);
+  QStringList texts;
+  for (const auto& [from, to] : moves) texts << tr("%1 becomes %2").arg(from).arg(to);
+  ui_->renumberLabel->setText(
+      moves.empty() ? QString()
+                    : tr("LAMMPS numbers atom types from 1 without gaps, so OK renumbers them: %1.")
+                          .arg(texts.join(QStringLiteral(", "))));
+  ui_->renumberLabel->setVisible(!moves.empty());
 }
 
 void ConfirmDataContextWidget::onAccepted() {
@@ -328,9 +357,11 @@ void ConfirmDataContextWidget::writeBack() {
   std::map<std::uint32_t, std::vector<analyzer::AtomItem>> groups;
   std::map<std::uint32_t, analyzer::AtomItem> items;
   std::string moves;
+  for (const auto& [from, to] : renumberedIds(mapper.merged_items)) {
+    moves += fmt::format("{}{}->{}", moves.empty() ? "" : " ", from, to);
+  }
   std::uint32_t next = 1;
   for (auto& [id, members] : mapper.merged_items) {
-    if (id != next) moves += fmt::format("{}{}->{}", moves.empty() ? "" : " ", id, next);
     if (const auto item = mapper.atom_items.find(id); item != mapper.atom_items.end()) {
       item->second.id = next;
       items.emplace(next, item->second);

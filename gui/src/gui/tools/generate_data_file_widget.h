@@ -51,8 +51,9 @@ class GUI_EXPORT AtomsTableWidget : public QTableWidget {
 };
 
 // The modal "Confirm Atom Data" dialog over the generation's contents. OK
-// writes the mapping (types numbered 1..N) and the Masses rows back and emits
-// confirmed(); Cancel leaves the contents as they were.
+// writes the mapping (types numbered 1..N, which the dialog announces while
+// ids would change) and the Masses rows back and emits confirmed(); Cancel
+// leaves the contents as they were.
 class GUI_EXPORT ConfirmDataContextWidget : public QDialog {
   Q_OBJECT
 
@@ -78,6 +79,8 @@ class GUI_EXPORT ConfirmDataContextWidget : public QDialog {
   void expandCheckedGroups();
   void mergeCheckedGroups();
   void renameGroup(int oldId, int newId);
+  // Shows, under the table, the ids that OK will renumber; hidden when none would change.
+  void showRenumbering();
   // Checks the masses, then closes the dialog and writes the mapping back.
   void onAccepted();
   void writeBack();

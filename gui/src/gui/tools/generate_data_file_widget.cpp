@@ -444,7 +444,7 @@ void GenerateDataFilePanel::setupUi() {
   ui_->updatePushButton->setEnabled(false);
 
   if (!confirmDialog_) confirmDialog_ = new ConfirmDataContextWidget(&contents_, nullptr);
-  if (!worker_) worker_ = new TaskGenerateDataFileThread(&args_, &contents_);
+  if (!worker_) worker_ = new TaskGenerateDataFileThread(&args_, &runContents_);
 }
 
 void GenerateDataFilePanel::setupSlots() {
@@ -610,6 +610,9 @@ void GenerateDataFilePanel::onGenerateFinished() {
                  QString::fromUtf8(status.message().data(), static_cast<qsizetype>(status.message().size())));
     return;
   }
+  contents_ = std::move(runContents_);
+  runContents_ = analyzer::GenerateDataContents();
+  contentsOutputPath_ = QString::fromStdString(args_.output_fpath);
   setItemsPanelVisible(true);
   LOG_INFO("Generate-data worker finished with status={} (struct2data='{}')", status.to_string(),
            args_.intermediate_fpath);
@@ -669,7 +672,7 @@ void GenerateDataFilePanel::onUpdateFormattedTextRequested() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
   const std::string text = contents_.generateFormattedText(getFormattedTextArgs());
-  const QString path = QString::fromStdString(args_.output_fpath);
+  const QString path = contentsOutputPath_;
   QString error;
   const bool written = writeToolOutputFile(path, QByteArray::fromStdString(text), &error);
   removeWaitBox(box);
@@ -682,11 +685,11 @@ void GenerateDataFilePanel::onUpdateFormattedTextRequested() {
   ui_->formattedPlainTextEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
   ui_->formattedPlainTextEdit->setPlainText(QString::fromStdString(text));
   ui_->formattedPlainTextEdit->setReadOnly(false);
-  formatted_ = true;
+  formattedOutputPath_ = path;
 }
 
 bool GenerateDataFilePanel::saveFormattedTextToOutputFile() {
-  const QString path = QString::fromStdString(args_.output_fpath);
+  const QString& path = formattedOutputPath_;
   if (path.isEmpty()) {
     showCritical(this, tr("Save Data File Error"), tr("Output file path is empty"));
     return false;
@@ -699,12 +702,11 @@ bool GenerateDataFilePanel::saveFormattedTextToOutputFile() {
 }
 
 bool GenerateDataFilePanel::hasUnsavedFormattedText() const {
-  if (!formatted_) return false;
+  // Before the first written formatting the editor holds the usage text: nothing to save.
+  if (formattedOutputPath_.isEmpty()) return false;
   const QString text = ui_->formattedPlainTextEdit->toPlainText();
   if (text.isEmpty()) return false;
-  const QString path = QString::fromStdString(args_.output_fpath);
-  if (path.isEmpty()) return true;
-  QFile file(path);
+  QFile file(formattedOutputPath_);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return true;
   return normalizedLineEnds(QString::fromUtf8(file.readAll())) != normalizedLineEnds(text);
 }
@@ -719,7 +721,7 @@ void GenerateDataFilePanel::closeEvent(QCloseEvent* event) {
     const auto answer =
         QMessageBox::question(this, tr("Save Changes"),
                               tr("Formatted data differs from file %1. Save and overwrite before exit?")
-                                  .arg(QString::fromStdString(args_.output_fpath)),
+                                  .arg(formattedOutputPath_),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes && !saveFormattedTextToOutputFile()) {
       event->ignore();

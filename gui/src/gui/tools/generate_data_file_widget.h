@@ -112,7 +112,7 @@ class GUI_EXPORT GenerateDataFilePanel : public QDialog {
   analyzer::GenerateFormattedTextArgs getFormattedTextArgs() const;
   // Writes the editor's text to the output path; false (after a box) when it cannot.
   bool saveFormattedTextToOutputFile();
-  // Whether the editor holds formatted text that differs from the output file.
+  // Whether the editor holds formatted text that differs from the file it was written to.
   bool hasUnsavedFormattedText() const;
 
   ConfirmDataContextWidget* confirmDialog() const { return confirmDialog_; }
@@ -141,15 +141,21 @@ class GUI_EXPORT GenerateDataFilePanel : public QDialog {
   void runConfirmation();
 
   analyzer::GenerateDataArgs args_;
+  // The contents of the last successful generation, which the confirmation and formatting work on.
   analyzer::GenerateDataContents contents_;
+  // What the running generation fills: moved into contents_ only on success, so a failed run
+  // leaves the last generation whole.
+  analyzer::GenerateDataContents runContents_;
+  // The output path of the generation whose contents contents_ holds: where formatting writes.
+  QString contentsOutputPath_;
+  // The file the editor's formatted text was written to: what closing compares and saves to.
+  QString formattedOutputPath_;
   ConfirmDataContextWidget* confirmDialog_ = nullptr;
   TaskGenerateDataFileThread* worker_ = nullptr;
   Ui::GenerateDataFileWidget* ui_;
   HintCloseMessageBox* waitBox_ = nullptr;
   bool generating_ = false;
   bool confirmationPending_ = false;
-  // Set by the first formatting that was written: before it the editor holds the usage text.
-  bool formatted_ = false;
 };
 
 }  // namespace gui::internal

@@ -948,6 +948,10 @@ Do you want to replace them?</source>
         <translation>数据文件(*.data);;所有文件(*)</translation>
     </message>
     <message>
+        <source>No force field file found. Copy a .frc file into %1 and open this panel again.</source>
+        <translation>未找到力场文件。请将 .frc 文件复制到 %1，然后重新打开此面板。</translation>
+    </message>
+    <message>
         <source>Invalid Shift</source>
         <translation>无效的平移量</translation>
     </message>

@@ -1,10 +1,11 @@
 // The data-file panel through its controls and the real engine on the
 // converter's ethane and water fixtures: generation, confirmation, formatting,
-// the refused shifts and paths, two requests in a row
+// the refused shifts and paths, the force-field list, two requests in a row
 // and saving on close.
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -242,6 +243,53 @@ class GenerateDataFilePanelTest : public QObject {
     }
     generate(panel, cancel);
     QVERIFY2(log.contains(logged.toStdString()), log.text().c_str());
+    QVERIFY(boxes().empty());
+  }
+
+  void generateNeedsAForceField_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QStringList>("forceFields");
+    QTest::newRow("no frc_files folder") << false << QStringList{};
+    QTest::newRow("empty frc_files folder") << true << QStringList{};
+    QTest::newRow("one .frc") << true << QStringList{"cvff_test"};
+  }
+
+  void generateNeedsAForceField() {
+    QFETCH(bool, folder);
+    QFETCH(QStringList, forceFields);
+    const QString root = gui_test::makeFolder("data-" + QString::number(forceFields.size()));
+    const QString frc = root + "/frc_files";
+    if (folder) gui_test::writeFile(frc + "/readme.txt", "not a force field\n");
+    for (const QString& name : forceFields) {
+      QVERIFY(QFile::copy(NIVAREL_TEST_DATA "/struct2data/" + name + ".frc", frc + "/" + name + ".frc"));
+    }
+    const std::string shared = AnalyzerSettings().paths.rootPath;
+    AnalyzerMutableSettings().paths.rootPath = root.toStdString();
+    GenerateDataFilePanel panel(nullptr);
+    AnalyzerMutableSettings().paths.rootPath = shared;
+    fill(panel, base_, folder_ + "/ethane.data");
+
+    auto* list = child<QComboBox>(&panel, "forceFiledComboBox");
+    QStringList listed;
+    for (int index = 0; index < list->count(); ++index) listed << list->itemText(index);
+    QCOMPARE(listed, forceFields);
+    auto* hint = child<QLabel>(&panel, "forceFieldHintLabel");
+    auto* generate = child<QPushButton>(&panel, "generatePushButton");
+    if (!forceFields.isEmpty()) {
+      QVERIFY(hint->isHidden());
+      QVERIFY(generate->isEnabled());
+      return;
+    }
+    // Nothing to choose: Generate stays off whatever the other fields hold, and the panel says why.
+    QVERIFY(!generate->isEnabled());
+    QVERIFY(!hint->isHidden());
+    QCOMPARE(hint->text(),
+             "No force field file found. Copy a .frc file into " + frc + " and open this panel again.");
+    panel.resize(950, 619);
+    panel.show();
+    QVERIFY(hint->isVisible());
+    saveScreenshot(&panel, "generate_data_file_no_force_field");
+    QVERIFY(panel.close());
     QVERIFY(boxes().empty());
   }
 

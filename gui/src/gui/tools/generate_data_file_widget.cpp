@@ -431,6 +431,16 @@ void GenerateDataFilePanel::setupUi() {
     ui_->classComboBox->addItem(QString::fromStdString(name));
   }
   if (ui_->classComboBox->count() > 0) ui_->classComboBox->setCurrentIndex(0);
+  fillForceFields();
+
+  setItemsPanelVisible(false);
+  ui_->updatePushButton->setEnabled(false);
+
+  if (!confirmDialog_) confirmDialog_ = new ConfirmDataContextWidget(&contents_, nullptr);
+  if (!worker_) worker_ = new TaskGenerateDataFileThread(&args_, &runContents_);
+}
+
+void GenerateDataFilePanel::fillForceFields() {
   for (const auto& name : analyzer::GenerateDataArgs::getSupportedForceFileds()) {
     ui_->forceFiledComboBox->addItem(QString::fromStdString(name));
   }
@@ -439,12 +449,14 @@ void GenerateDataFilePanel::setupUi() {
       cvff >= 0) {
     ui_->forceFiledComboBox->setCurrentIndex(cvff);
   }
-
-  setItemsPanelVisible(false);
-  ui_->updatePushButton->setEnabled(false);
-
-  if (!confirmDialog_) confirmDialog_ = new ConfirmDataContextWidget(&contents_, nullptr);
-  if (!worker_) worker_ = new TaskGenerateDataFileThread(&args_, &runContents_);
+  const bool none = ui_->forceFiledComboBox->count() == 0;
+  ui_->forceFieldHintLabel->setVisible(none);
+  if (!none) return;
+  const QString folder = QDir::toNativeSeparators(QDir::cleanPath(
+      QFileInfo(QString::fromStdString(AnalyzerSettings().paths.frcFilesPath())).absoluteFilePath()));
+  ui_->forceFieldHintLabel->setText(
+      tr("No force field file found. Copy a .frc file into %1 and open this panel again.").arg(folder));
+  LOG_WARN("No force field file in '{}': Generate stays disabled", folder);
 }
 
 void GenerateDataFilePanel::setupSlots() {
@@ -473,7 +485,7 @@ void GenerateDataFilePanel::enableGeneratePushButton() {
     return;
   }
   const QString base = ui_->inputFileLineEdit->text().trimmed();
-  const bool enabled = !base.isEmpty() && QFileInfo(base + ".car").isFile() &&
+  const bool enabled = ui_->forceFiledComboBox->currentIndex() >= 0 && !base.isEmpty() && QFileInfo(base + ".car").isFile() &&
                        QFileInfo(base + ".mdf").isFile() &&
                        !ui_->outputFileLineEdit->text().trimmed().isEmpty();
   ui_->generatePushButton->setEnabled(enabled);

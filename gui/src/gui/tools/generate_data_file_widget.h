@@ -130,6 +130,8 @@ class GUI_EXPORT GenerateDataFilePanel : public QDialog {
 
  private:
   void setupUi();
+  // Fills the force-field list; with no .frc file it names the folder to copy one into.
+  void fillForceFields();
   void setupSlots();
   void enableGeneratePushButton();
   void setGeneratingState(bool generating);

@@ -349,7 +349,8 @@ class GenerateDataFilePanelTest : public QObject {
     QVERIFY(panel->close());
     const auto shown = boxes();
     QCOMPARE(shown.size(), 1u);
-    QCOMPARE(shown[0].text, "Formatted data differs from file " + owner + ". Save and overwrite before exit?");
+    QCOMPARE(shown[0].text,
+             "Formatted data differs from file " + owner + ". Save and overwrite before exit?");
     QTRY_VERIFY(alive.isNull());
 
     // Every file holds the text of its own request.

@@ -10,12 +10,12 @@
 
 #include <memory>
 
-#include "gui/widgets/progress_bar.h"
 #include "gui/network/message.h"
 #include "gui/network/protocol.h"
-#include "gui/widgets/update_check.h"
 #include "gui/network/updater.h"
 #include "gui/network/util.h"
+#include "gui/widgets/progress_bar.h"
+#include "gui/widgets/update_check.h"
 #include "gui_test.h"
 #include "network_support.h"
 
@@ -209,9 +209,10 @@ class NetworkUpdateCheckTest : public QObject {
     QCOMPARE(button, QString("OK"));
     QVERIFY(boxes.takeBoxes().empty());
     const QString file = Updater::getInstallerPath("2.1.7");
-    QCOMPARE(saved.shown, QStringList{QString("The installer of version 2.1.7 was saved to %1. The application "
-                                              "does not start it on this system: install it by hand.")
-                                          .arg(file)});
+    QCOMPARE(saved.shown,
+             QStringList{QString("The installer of version 2.1.7 was saved to %1. The application "
+                                 "does not start it on this system: install it by hand.")
+                             .arg(file)});
     QCOMPARE(QFileInfo(file).size(), qint64(kBody));
     QVERIFY(!quit);
     QTRY_VERIFY(!check.dialog());  // the dialog frees itself once closed
@@ -232,10 +233,9 @@ class NetworkUpdateCheckTest : public QObject {
     QCOMPARE(shown[0].title, QString("Install Available"));
     QCOMPARE(shown[0].text, QString("Do you want to close the application and install the update now?"));
     QCOMPARE(shown[1].title, QString("Download Failed"));
-    QCOMPARE(
-        shown[1].text,
-        QString("The installer was saved at %1 but cannot be verified or started on this system.")
-            .arg(Updater::getInstallerPath("2.1.7")));
+    QCOMPARE(shown[1].text,
+             QString("The installer was saved at %1 but cannot be verified or started on this system.")
+                 .arg(Updater::getInstallerPath("2.1.7")));
     QVERIFY(!quit);
   }
 

@@ -48,7 +48,9 @@ constexpr bool kStartsInstallers = false;
 #endif
 
 Updater::Updater(QObject* parent)
-    : QObject(parent), startsInstallers(kStartsInstallers), verifyInstaller([](const QString&) { return false; }) {}
+    : QObject(parent),
+      startsInstallers(kStartsInstallers),
+      verifyInstaller([](const QString&) { return false; }) {}
 
 Updater::~Updater() {
   for (const QPointer<DownloadThread>& thread : downloads) delete thread.data();

@@ -485,8 +485,8 @@ void GenerateDataFilePanel::enableGeneratePushButton() {
     return;
   }
   const QString base = ui_->inputFileLineEdit->text().trimmed();
-  const bool enabled = ui_->forceFiledComboBox->currentIndex() >= 0 && !base.isEmpty() && QFileInfo(base + ".car").isFile() &&
-                       QFileInfo(base + ".mdf").isFile() &&
+  const bool enabled = ui_->forceFiledComboBox->currentIndex() >= 0 && !base.isEmpty() &&
+                       QFileInfo(base + ".car").isFile() && QFileInfo(base + ".mdf").isFile() &&
                        !ui_->outputFileLineEdit->text().trimmed().isEmpty();
   ui_->generatePushButton->setEnabled(enabled);
 }
@@ -730,11 +730,10 @@ void GenerateDataFilePanel::closeEvent(QCloseEvent* event) {
     return;
   }
   if (hasUnsavedFormattedText()) {
-    const auto answer =
-        QMessageBox::question(this, tr("Save Changes"),
-                              tr("Formatted data differs from file %1. Save and overwrite before exit?")
-                                  .arg(formattedOutputPath_),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const auto answer = QMessageBox::question(
+        this, tr("Save Changes"),
+        tr("Formatted data differs from file %1. Save and overwrite before exit?").arg(formattedOutputPath_),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes && !saveFormattedTextToOutputFile()) {
       event->ignore();
       return;

@@ -354,7 +354,7 @@ void ConfirmDataContextWidget::writeBack() {
   }
 
   // LAMMPS wants the atom types numbered 1..N: gaps left by Merge and renamed ids are closed here.
-  std::map<std::uint32_t, std::vector<analyzer::AtomItem>> groups;
+  AtomGroups groups;
   std::map<std::uint32_t, analyzer::AtomItem> items;
   std::string moves;
   for (const auto& [from, to] : renumberedIds(mapper.merged_items)) {

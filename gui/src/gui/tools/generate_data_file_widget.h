@@ -110,7 +110,7 @@ class GUI_EXPORT GenerateDataFilePanel : public QDialog {
   ~GenerateDataFilePanel() override;
 
   analyzer::GenerateFormattedTextArgs getFormattedTextArgs() const;
-  // Writes the editor's text to the output path; false (after a box) when it cannot.
+  // Writes the editor's text to the file it was written to; false (after a box) when it cannot.
   bool saveFormattedTextToOutputFile();
   // Whether the editor holds formatted text that differs from the file it was written to.
   bool hasUnsavedFormattedText() const;

@@ -903,6 +903,14 @@ Do you want to replace it?</source>
         <source>The mass &quot;%1&quot; of atom %2 is not a number above 0.</source>
         <translation>原子 %2 的质量“%1”不是大于 0 的数。</translation>
     </message>
+    <message>
+        <source>LAMMPS numbers atom types from 1 without gaps, so OK renumbers them: %1.</source>
+        <translation>LAMMPS 要求原子类型从 1 开始连续编号，因此确定后将重新编号：%1。</translation>
+    </message>
+    <message>
+        <source>%1 becomes %2</source>
+        <translation>%1 变为 %2</translation>
+    </message>
 </context>
 <context>
     <name>gui::internal::ExtractParamQeqFilePanel</name>
@@ -999,6 +1007,10 @@ Do you want to replace it?</source>
     <message>
         <source>Data Files(*.data);;All Files(*)</source>
         <translation>数据文件(*.data);;所有文件(*)</translation>
+    </message>
+    <message>
+        <source>No force field file found. Copy a .frc file into %1 and open this panel again.</source>
+        <translation>未找到力场文件。请将 .frc 文件复制到 %1，然后重新打开此面板。</translation>
     </message>
     <message>
         <source>Invalid Shift</source>
@@ -1889,6 +1901,10 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>安装</translation>
     </message>
     <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
         <source>Download Success</source>
         <translation>下载成功</translation>
     </message>
@@ -1926,6 +1942,14 @@ Post-processing continues, you can enjoy me for now!</source>
     <message>
         <source>Do you want to close the application and install the update now?</source>
         <translation>是否现在关闭程序并安装更新？</translation>
+    </message>
+    <message>
+        <source>Installer Saved</source>
+        <translation>安装程序已保存</translation>
+    </message>
+    <message>
+        <source>The installer of version %1 was saved to %2. The application does not start it on this system: install it by hand.</source>
+        <translation>版本 %1 的安装程序已保存到 %2。本程序不会在此系统上启动它：请手动安装。</translation>
     </message>
     <message>
         <source>The installer was saved at %1 but cannot be verified or started on this system.</source>

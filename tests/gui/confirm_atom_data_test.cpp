@@ -1,8 +1,9 @@
 // The atom-type table and the "Confirm Atom Data" dialog on hand-made
-// mappings: id changes by double-click, Expand, Merge, renaming, the mass
-// check and the write-back on OK, Cancel.
+// mappings: id changes by double-click, Expand, Merge, renaming and the
+// renumbering it leads to, the mass check and the write-back on OK, Cancel.
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -241,12 +242,31 @@ class ConfirmAtomDataTest : public QObject {
     ConfirmDataContextWidget dialog(contents.get(), nullptr);
     dialog.updateTable(ConfirmDataContextWidget::UpdateTableType::Reset);
     dialog.show();
+    // The dialog says which ids OK renumbers, as they come to differ from 1..N.
+    auto* renumbering = tools_test::child<QLabel>(&dialog, "renumberLabel");
+    QVERIFY(!renumbering->isVisible());
+    check(dialog.table(), {1, 2});
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Yes);  // nbn and bbe differ in mass
+    tools_test::child<QPushButton>(&dialog, "mergePushButton")->click();
+    QCOMPARE(gui_test::BoxAnswerer::instance().takeBoxes().size(), 1u);
+    QVERIFY(renumbering->isVisible());
+    QCOMPARE(renumbering->text(),
+             QString("LAMMPS numbers atom types from 1 without gaps, so OK renumbers them: 4 becomes 3."));
+    check(dialog.table(), {1});
+    tools_test::child<QPushButton>(&dialog, "expendPushButton")->click();
+    QVERIFY(!renumbering->isVisible());
     check(dialog.table(), {2, 3});
     tools_test::child<QPushButton>(&dialog, "mergePushButton")->click();
+    QVERIFY(!renumbering->isVisible());
     tools_test::answerInput("9");
     doubleClickId(dialog.table(), 0);
     QCOMPARE(tools_test::rows(dialog.table()),
              (QStringList{"9||10.811000|bbn", "2||14.006700|nbn", "3||1.008000|bbe,nbe"}));
+    QVERIFY(renumbering->isVisible());
+    QCOMPARE(renumbering->text(), QString("LAMMPS numbers atom types from 1 without gaps, so OK renumbers "
+                                          "them: 2 becomes 1, 3 becomes 2, 9 becomes 3."));
+    QDir().mkpath(NIVAREL_BIN_DIR "/../screenshots");
+    dialog.grab().save(NIVAREL_BIN_DIR "/../screenshots/confirm_atom_data_renumbering.png");
     dialog.table()->item(0, 1)->setText("B");
     dialog.table()->item(1, 1)->setText(" N ");
     dialog.table()->item(2, 1)->setText("H");

@@ -1,9 +1,11 @@
 // The data-file panel through its controls and the real engine on the
-// converter's ethane fixture: generation, confirmation, formatting, the
-// refused shifts and paths, and saving on close.
+// converter's ethane and water fixtures: generation, confirmation, formatting,
+// the refused shifts and paths, the force-field list, two requests in a row
+// and saving on close.
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -25,6 +27,7 @@ using tools_test::generate;
 namespace {
 
 const QString kEthane = NIVAREL_TEST_DATA "/struct2data/ethane";
+const QString kWater = NIVAREL_TEST_DATA "/struct2data/water";
 
 QLineEdit* field(QWidget* panel, const char* name) { return child<QLineEdit>(panel, name); }
 QPlainTextEdit* formattedEditor(QWidget* panel) {
@@ -45,6 +48,16 @@ void cancel(ConfirmDataContextWidget* dialog) {
 void press(QWidget* panel, const char* button) { child<QPushButton>(panel, button)->click(); }
 
 std::vector<gui_test::BoxAnswerer::Box> boxes() { return gui_test::BoxAnswerer::instance().takeBoxes(); }
+
+// The boxes shown once at least one was: a failed run's box comes after the worker's end.
+std::vector<gui_test::BoxAnswerer::Box> waitForBoxes() {
+  std::vector<gui_test::BoxAnswerer::Box> shown;
+  for (int waited = 0; shown.empty() && waited < 10000; waited += 10) {
+    QTest::qWait(10);
+    shown = boxes();
+  }
+  return shown;
+}
 
 void saveScreenshot(QWidget* widget, const QString& name) {
   QDir().mkpath(NIVAREL_BIN_DIR "/../screenshots");
@@ -233,6 +246,123 @@ class GenerateDataFilePanelTest : public QObject {
     QVERIFY(boxes().empty());
   }
 
+  void generateNeedsAForceField_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QStringList>("forceFields");
+    QTest::newRow("no frc_files folder") << false << QStringList{};
+    QTest::newRow("empty frc_files folder") << true << QStringList{};
+    QTest::newRow("one .frc") << true << QStringList{"cvff_test"};
+  }
+
+  void generateNeedsAForceField() {
+    QFETCH(bool, folder);
+    QFETCH(QStringList, forceFields);
+    const QString root = gui_test::makeFolder("data-" + QString::number(forceFields.size()));
+    const QString frc = root + "/frc_files";
+    if (folder) gui_test::writeFile(frc + "/readme.txt", "not a force field\n");
+    for (const QString& name : forceFields) {
+      QVERIFY(QFile::copy(NIVAREL_TEST_DATA "/struct2data/" + name + ".frc", frc + "/" + name + ".frc"));
+    }
+    const std::string shared = AnalyzerSettings().paths.rootPath;
+    AnalyzerMutableSettings().paths.rootPath = root.toStdString();
+    GenerateDataFilePanel panel(nullptr);
+    AnalyzerMutableSettings().paths.rootPath = shared;
+    fill(panel, base_, folder_ + "/ethane.data");
+
+    auto* list = child<QComboBox>(&panel, "forceFiledComboBox");
+    QStringList listed;
+    for (int index = 0; index < list->count(); ++index) listed << list->itemText(index);
+    QCOMPARE(listed, forceFields);
+    auto* hint = child<QLabel>(&panel, "forceFieldHintLabel");
+    auto* generate = child<QPushButton>(&panel, "generatePushButton");
+    if (!forceFields.isEmpty()) {
+      QVERIFY(hint->isHidden());
+      QVERIFY(generate->isEnabled());
+      return;
+    }
+    // Nothing to choose: Generate stays off whatever the other fields hold, and the panel says why.
+    QVERIFY(!generate->isEnabled());
+    QVERIFY(!hint->isHidden());
+    QCOMPARE(hint->text(),
+             "No force field file found. Copy a .frc file into " + frc + " and open this panel again.");
+    panel.resize(950, 619);
+    panel.show();
+    QVERIFY(hint->isVisible());
+    saveScreenshot(&panel, "generate_data_file_no_force_field");
+    QVERIFY(panel.close());
+    QVERIFY(boxes().empty());
+  }
+
+  // A first request writes ethane to A.data and a second one, for water and B.data, is
+  // cancelled at the confirmation, fails or succeeds; the text is edited and Close answered.
+  void aSecondRequestNeverTakesTheFirstOnesFile_data() {
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("answer");
+    for (const char* second : {"cancelled", "failed", "succeeded"}) {
+      QTest::addRow("%s, Yes", second) << QString(second) << int(QMessageBox::Yes);
+      QTest::addRow("%s, No", second) << QString(second) << int(QMessageBox::No);
+    }
+  }
+
+  void aSecondRequestNeverTakesTheFirstOnesFile() {
+    QFETCH(QString, second);
+    QFETCH(int, answer);
+    auto* panel = new GenerateDataFilePanel(nullptr);
+    QPointer<GenerateDataFilePanel> alive(panel);
+    panel->resize(950, 619);
+    panel->show();
+    const QString fileA = folder_ + "/A.data";
+    const QString fileB = folder_ + "/B.data";
+    fill(*panel, base_, fileA);
+    generate(*panel, accept);
+    const QByteArray ethane = gui_test::readFile(fileA);
+    QVERIFY2(ethane.contains("8 atoms\n"), ethane.constData());
+
+    const bool succeeds = second == "succeeded";
+    const QString water = tools_test::copyStructure(kWater, folder_);
+    if (second == "failed") {
+      // Water's types are not in the h-BN force field; without -ignore the converter stops.
+      fill(*panel, water, fileB, "hbn_cvff");
+      child<QCheckBox>(panel, "ignoreErrorCheckBox")->setChecked(false);
+      gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+      press(panel, "generatePushButton");
+      QTRY_VERIFY_WITH_TIMEOUT(!panel->isGenerating(), 120000);
+      const auto shown = waitForBoxes();
+      QCOMPARE(shown.size(), 1u);
+      QCOMPARE(shown[0].title, QString("GenerateStruct2dataDataFailed"));
+    } else {
+      fill(*panel, water, fileB);
+      generate(*panel, succeeds ? accept : cancel);
+    }
+    QCOMPARE(QFileInfo::exists(fileB), succeeds);
+    const QByteArray waterText = succeeds ? gui_test::readFile(fileB) : QByteArray();
+    if (succeeds) QVERIFY2(waterText.contains("3 atoms\n"), waterText.constData());
+
+    // The editor's text stays with the file it was written to, until a new text replaces it.
+    const QString owner = succeeds ? fileB : fileA;
+    QCOMPARE(formattedEditor(panel)->toPlainText(), QString::fromUtf8(gui_test::readFile(owner)));
+    QVERIFY(!panel->hasUnsavedFormattedText());
+    if (second == "cancelled") saveScreenshot(panel, "generate_data_file_second_request_cancelled");
+    formattedEditor(panel)->appendPlainText("# edited");
+    const QByteArray edited = formattedEditor(panel)->toPlainText().toUtf8();
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::StandardButton(answer));
+    QVERIFY(panel->close());
+    const auto shown = boxes();
+    QCOMPARE(shown.size(), 1u);
+    QCOMPARE(shown[0].text,
+             "Formatted data differs from file " + owner + ". Save and overwrite before exit?");
+    QTRY_VERIFY(alive.isNull());
+
+    // Every file holds the text of its own request.
+    const bool saved = answer == QMessageBox::Yes;
+    QCOMPARE(gui_test::readFile(fileA), saved && !succeeds ? edited : ethane);
+    if (succeeds) {
+      QCOMPARE(gui_test::readFile(fileB), saved ? edited : waterText);
+    } else {
+      QVERIFY(!QFileInfo::exists(fileB));
+    }
+  }
+
   void trimmedPathsAndRefusedRequests() {
     GenerateDataFilePanel panel(nullptr);
     // A blank output is no output: nothing is written into the working folder.
@@ -266,11 +396,7 @@ class GenerateDataFilePanelTest : public QObject {
     gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
     press(&panel, "generatePushButton");
     QTRY_VERIFY_WITH_TIMEOUT(!panel.isGenerating(), 120000);
-    std::vector<gui_test::BoxAnswerer::Box> shown;
-    for (int waited = 0; shown.empty() && waited < 10000; waited += 10) {
-      QTest::qWait(10);
-      shown = boxes();
-    }
+    const auto shown = waitForBoxes();
     QCOMPARE(shown.size(), 1u);
     QCOMPARE(shown[0].title, QString("GenerateStruct2dataDataFailed"));
     QCOMPARE(shown[0].text, QString("Call struct2data to generate data file failed"));

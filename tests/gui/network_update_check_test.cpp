@@ -1,18 +1,21 @@
 // Help > Update end to end against local servers: no updates for the same or
 // an older version, a newer one downloaded under the dialog, cancel, a cut
-// download, and the install step that refuses to run anything on Linux.
+// download, the install step that on Linux says where the installer is, and
+// the install question where installers are started.
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 
-#include "gui/widgets/progress_bar.h"
+#include <memory>
+
 #include "gui/network/message.h"
 #include "gui/network/protocol.h"
-#include "gui/network/update_check.h"
 #include "gui/network/updater.h"
 #include "gui/network/util.h"
+#include "gui/widgets/progress_bar.h"
+#include "gui/widgets/update_check.h"
 #include "gui_test.h"
 #include "network_support.h"
 
@@ -44,6 +47,38 @@ LocalServer::Handler installer(int cutAt = 20) {
   };
 }
 
+void saveScreenshot(QWidget* widget, const QString& name) {
+  QDir().mkpath(NIVAREL_BIN_DIR "/../screenshots");
+  widget->grab().save(QStringLiteral(NIVAREL_BIN_DIR "/../screenshots/") + name + ".png");
+}
+
+// Takes the next message box titled `title` from the box answerer: it is
+// pictured as `screenshot` once laid out, recorded, and closed with OK.
+class PicturedBox : public QObject {
+ public:
+  PicturedBox(const QString& title, const QString& screenshot) : title_(title), screenshot_(screenshot) {
+    qApp->installEventFilter(this);
+  }
+  ~PicturedBox() override { qApp->removeEventFilter(this); }
+  QStringList shown;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (event->type() != QEvent::Show || !box || box->windowTitle() != title_) return false;
+    box->setProperty("nivarelAnswered", true);
+    QTimer::singleShot(50, box, [this, box] {
+      shown << box->text();
+      saveScreenshot(box, screenshot_);
+      box->button(QMessageBox::Ok)->click();
+    });
+    return false;
+  }
+
+ private:
+  QString title_;
+  QString screenshot_;
+};
+
 }  // namespace
 
 class NetworkUpdateCheckTest : public QObject {
@@ -63,8 +98,9 @@ class NetworkUpdateCheckTest : public QObject {
     Communication::instance().httpsPort = https->port();
   }
 
-  // Watches the download dialog while `check` runs: its labels, and the button press at `pressAt` percent.
-  QStringList runWatched(UpdateCheck& check, int pressAt) {
+  // Watches the download dialog while `check` runs: its labels, and the button press at
+  // `pressAt` percent, whose text goes to `pressed` and whose dialog is pictured then.
+  QStringList runWatched(UpdateCheck& check, int pressAt, QString* pressed = nullptr) {
     QStringList labels;
     QTimer watch;
     watch.setInterval(10);
@@ -73,11 +109,11 @@ class NetworkUpdateCheckTest : public QObject {
       if (!dialog) return;
       if (labels.isEmpty() || labels.last() != dialog->labelText()) labels.append(dialog->labelText());
       if (dialog->isVisible() && dialog->value() >= pressAt) {
-        if (pressAt == 100) {
-          QDir().mkpath(NIVAREL_BIN_DIR "/../screenshots");
-          dialog->grab().save(NIVAREL_BIN_DIR "/../screenshots/update_download_done.png");
+        if (pressed) saveScreenshot(dialog, "update_download_done");
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+          if (pressed) *pressed = button->text();
+          button->click();
         }
-        for (auto* button : dialog->findChildren<QPushButton*>()) button->click();
       }
     });
     watch.start();
@@ -157,34 +193,57 @@ class NetworkUpdateCheckTest : public QObject {
     QVERIFY(shown[0].text.startsWith("Request latest version failed: {"));
   }
 
-  void newerDownloadsThenInstallIsRefused() {
+  void onLinuxTheDownloadSaysWhereTheInstallerIs() {
     latest = "2.1.7";
     serveInstaller(installer());
     UpdateCheck check(&window);
+    QVERIFY(!check.updater()->startsInstallers);
+    PicturedBox saved("Installer Saved", "update_installer_saved");
+    bool quit = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
+    QString button;
+    const QStringList labels = runWatched(check, 100, &button);
+    QVERIFY2(labels.contains("Downloading 2.1.7 version 100.00%"), qPrintable(labels.join("|")));
+    QVERIFY(labels.size() >= 3);
+    // No install question: the finished download is acknowledged, then the box names the file.
+    QCOMPARE(button, QString("OK"));
+    QVERIFY(boxes.takeBoxes().empty());
+    const QString file = Updater::getInstallerPath("2.1.7");
+    QCOMPARE(saved.shown,
+             QStringList{QString("The installer of version 2.1.7 was saved to %1. The application "
+                                 "does not start it on this system: install it by hand.")
+                             .arg(file)});
+    QCOMPARE(QFileInfo(file).size(), qint64(kBody));
+    QVERIFY(!quit);
+    QTRY_VERIFY(!check.dialog());  // the dialog frees itself once closed
+  }
+
+  void whereInstallersStartAnUnverifiedOneIsRefused() {
+    latest = "2.1.7";
+    serveInstaller(installer());
+    UpdateCheck check(&window);
+    check.updater()->startsInstallers = true;
     boxes.expect(QMessageBox::Yes);
     boxes.expect(QMessageBox::Ok);
     bool quit = false;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
-    const QStringList labels = runWatched(check, 100);
-    QVERIFY2(labels.contains("Downloading 2.1.7 version 100.00%"), qPrintable(labels.join("|")));
-    QVERIFY(labels.size() >= 3);
+    runWatched(check, 100);
     const auto shown = boxes.takeBoxes();
     QCOMPARE(shown.size(), size_t(2));
     QCOMPARE(shown[0].title, QString("Install Available"));
+    QCOMPARE(shown[0].text, QString("Do you want to close the application and install the update now?"));
     QCOMPARE(shown[1].title, QString("Download Failed"));
-    const QString file = Updater::getInstallerPath("2.1.7");
-    QCOMPARE(
-        shown[1].text,
-        QString("The installer was saved at %1 but cannot be verified or started on this system.").arg(file));
-    QCOMPARE(QFileInfo(file).size(), qint64(kBody));
+    QCOMPARE(shown[1].text,
+             QString("The installer was saved at %1 but cannot be verified or started on this system.")
+                 .arg(Updater::getInstallerPath("2.1.7")));
     QVERIFY(!quit);
-    QTRY_VERIFY(!check.dialog());  // the dialog frees itself once closed
   }
 
   void installCancelKeepsAll() {
     latest = "2.1.7";
     serveInstaller(installer());
     UpdateCheck check(&window);
+    check.updater()->startsInstallers = true;
     boxes.expect(QMessageBox::Cancel);
     runWatched(check, 100);
     QCOMPARE(boxes.takeBoxes().size(), size_t(1));
@@ -195,6 +254,7 @@ class NetworkUpdateCheckTest : public QObject {
     latest = "2.1.8";
     serveInstaller(installer());
     UpdateCheck check(&window);
+    check.updater()->startsInstallers = true;
     check.updater()->verifyInstaller = [](const QString&) { return true; };
     boxes.expect(QMessageBox::Yes);
     bool quit = false;

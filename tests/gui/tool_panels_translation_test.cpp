@@ -31,11 +31,15 @@ class ToolPanelsTranslationTest : public QObject {
                 ->toPlainText()
                 .startsWith(QString::fromUtf8("用法：struct2data")));
     QCOMPARE(GenerateDataFilePanel::tr("Invalid Shift"), QString::fromUtf8("无效的平移量"));
+    QVERIFY(GenerateDataFilePanel::tr(
+                "No force field file found. Copy a .frc file into %1 and open this panel again.")
+                .startsWith(QString::fromUtf8("未找到力场文件")));
 
     ConfirmDataContextWidget* confirm = generate.confirmDialog();
     QCOMPARE(confirm->windowTitle(), QString::fromUtf8("确认原子数据"));
     QCOMPARE(confirm->table()->horizontalHeaderItem(2)->text(), QString::fromUtf8("质量"));
     QCOMPARE(ConfirmDataContextWidget::tr("Invalid Atom Mass"), QString::fromUtf8("无效的原子质量"));
+    QCOMPARE(ConfirmDataContextWidget::tr("%1 becomes %2"), QString::fromUtf8("%1 变为 %2"));
 
     ExtractParamQeqFilePanel extract(nullptr);
     QCOMPARE(extract.windowTitle(), QString::fromUtf8("提取 ParamQeq 文件"));

@@ -1,6 +1,7 @@
 #include "gui/network/updater.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -41,7 +42,16 @@ float fractionOf(qint64 received, qint64 total) {
 
 }  // namespace
 
-Updater::Updater(QObject* parent) : QObject(parent), verifyInstaller([](const QString&) { return false; }) {}
+#ifdef Q_OS_WIN
+constexpr bool kStartsInstallers = true;
+#else
+constexpr bool kStartsInstallers = false;
+#endif
+
+Updater::Updater(QObject* parent)
+    : QObject(parent),
+      startsInstallers(kStartsInstallers),
+      verifyInstaller([](const QString&) { return false; }) {}
 
 Updater::~Updater() {
   for (const QPointer<DownloadThread>& thread : downloads) delete thread.data();
@@ -115,6 +125,18 @@ void Updater::startInstall(const QString& version) {
   const QString path = getInstallerPath(version);
   if (!isPrivateFile(path)) {
     showCritical(kDownloadFailedTitle, tr("Download %1 failed").arg(getInstallerName(version)));
+    return;
+  }
+  if (!startsInstallers) {
+    const QString title = tr("Installer Saved");
+    const QString text =
+        tr("The installer of version %1 was saved to %2. The application does not start it on this "
+           "system: install it by hand.")
+            .arg(version, QDir::toNativeSeparators(path));
+    LOG_INFO("{}: {}", title.toStdString(), text.toStdString());
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
     return;
   }
   const auto answer =

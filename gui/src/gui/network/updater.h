@@ -28,7 +28,8 @@ class GUI_EXPORT Updater : public QObject {
   QString getLatestVersion();
   // Starts the download of that version's installer; progress and outcome come as signals.
   void start(const QString& version);
-  // Offers to install the downloaded installer and, when it may run, starts it and quits.
+  // Offers to install the downloaded installer and, when it may run, starts it and quits;
+  // where installers are not started from here, says where it was saved.
   void startInstall(const QString& version);
 
   static QString getInstallerName(const QString& version);
@@ -36,7 +37,10 @@ class GUI_EXPORT Updater : public QObject {
   // In the private download folder, which the download and the install check before use.
   static QString getInstallerPath(const QString& version);
 
-  // Whether the installer at a path may be run; on Linux none may (a Windows
+  // Whether a downloaded installer is offered and started from the application: on Windows
+  // only; elsewhere the user installs it by hand. Tests may switch it.
+  bool startsInstallers;
+  // Whether the installer at a path may be run; none may yet (a Windows
   // installer has no signature check here). Tests may swap it.
   std::function<bool(const QString& path)> verifyInstaller;
 

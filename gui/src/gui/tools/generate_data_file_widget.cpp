@@ -16,10 +16,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "analyzer/exports.h"
 #include "gui/file_stream.h"
@@ -77,6 +79,19 @@ QString normalizedLineEnds(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
+}
+
+using AtomGroups = std::map<std::uint32_t, std::vector<analyzer::AtomItem>>;
+
+// The ids that numbering the groups 1..N in id order changes, as (old id, new id).
+std::vector<std::pair<std::uint32_t, std::uint32_t>> renumberedIds(const AtomGroups& groups) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> moves;
+  std::uint32_t next = 1;
+  for (const auto& entry : groups) {
+    if (entry.first != next) moves.emplace_back(entry.first, next);
+    ++next;
+  }
+  return moves;
 }
 
 void setMonospace(QWidget* editor) {
@@ -155,6 +170,7 @@ ConfirmDataContextWidget::ConfirmDataContextWidget(analyzer::GenerateDataContent
   table_->horizontalHeader()->setStretchLastSection(true);
   ui_->tableLayout->addWidget(table_);
   setupSlots();
+  showRenumbering();
 }
 
 ConfirmDataContextWidget::~ConfirmDataContextWidget() { delete ui_; }
@@ -217,6 +233,7 @@ void ConfirmDataContextWidget::setTableValues(const analyzer::AtomItemsMapper& m
     table_->setItem(row, 3, name);
     ++row;
   }
+  showRenumbering();
 }
 
 std::vector<std::uint32_t> ConfirmDataContextWidget::getCheckedAtomItemIds() const {
@@ -286,6 +303,18 @@ void ConfirmDataContextWidget::renameGroup(int oldId, int newId) {
   if (node.empty()) return;
   node.key() = to;
   mapper_.merged_items.insert(std::move(node));
+  showRenumbering();
+}
+
+void ConfirmDataContextWidget::showRenumbering() {
+  const auto moves = renumberedIds(mapper_.merged_items);
+  QStringList texts;
+  for (const auto& [from, to] : moves) texts << tr("%1 becomes %2").arg(from).arg(to);
+  ui_->renumberLabel->setText(
+      moves.empty() ? QString()
+                    : tr("LAMMPS numbers atom types from 1 without gaps, so OK renumbers them: %1.")
+                          .arg(texts.join(QStringLiteral(", "))));
+  ui_->renumberLabel->setVisible(!moves.empty());
 }
 
 void ConfirmDataContextWidget::onAccepted() {
@@ -325,12 +354,14 @@ void ConfirmDataContextWidget::writeBack() {
   }
 
   // LAMMPS wants the atom types numbered 1..N: gaps left by Merge and renamed ids are closed here.
-  std::map<std::uint32_t, std::vector<analyzer::AtomItem>> groups;
+  AtomGroups groups;
   std::map<std::uint32_t, analyzer::AtomItem> items;
   std::string moves;
+  for (const auto& [from, to] : renumberedIds(mapper.merged_items)) {
+    moves += fmt::format("{}{}->{}", moves.empty() ? "" : " ", from, to);
+  }
   std::uint32_t next = 1;
   for (auto& [id, members] : mapper.merged_items) {
-    if (id != next) moves += fmt::format("{}{}->{}", moves.empty() ? "" : " ", id, next);
     if (const auto item = mapper.atom_items.find(id); item != mapper.atom_items.end()) {
       item->second.id = next;
       items.emplace(next, item->second);
@@ -400,6 +431,16 @@ void GenerateDataFilePanel::setupUi() {
     ui_->classComboBox->addItem(QString::fromStdString(name));
   }
   if (ui_->classComboBox->count() > 0) ui_->classComboBox->setCurrentIndex(0);
+  fillForceFields();
+
+  setItemsPanelVisible(false);
+  ui_->updatePushButton->setEnabled(false);
+
+  if (!confirmDialog_) confirmDialog_ = new ConfirmDataContextWidget(&contents_, nullptr);
+  if (!worker_) worker_ = new TaskGenerateDataFileThread(&args_, &runContents_);
+}
+
+void GenerateDataFilePanel::fillForceFields() {
   for (const auto& name : analyzer::GenerateDataArgs::getSupportedForceFileds()) {
     ui_->forceFiledComboBox->addItem(QString::fromStdString(name));
   }
@@ -408,12 +449,14 @@ void GenerateDataFilePanel::setupUi() {
       cvff >= 0) {
     ui_->forceFiledComboBox->setCurrentIndex(cvff);
   }
-
-  setItemsPanelVisible(false);
-  ui_->updatePushButton->setEnabled(false);
-
-  if (!confirmDialog_) confirmDialog_ = new ConfirmDataContextWidget(&contents_, nullptr);
-  if (!worker_) worker_ = new TaskGenerateDataFileThread(&args_, &contents_);
+  const bool none = ui_->forceFiledComboBox->count() == 0;
+  ui_->forceFieldHintLabel->setVisible(none);
+  if (!none) return;
+  const QString folder = QDir::toNativeSeparators(QDir::cleanPath(
+      QFileInfo(QString::fromStdString(AnalyzerSettings().paths.frcFilesPath())).absoluteFilePath()));
+  ui_->forceFieldHintLabel->setText(
+      tr("No force field file found. Copy a .frc file into %1 and open this panel again.").arg(folder));
+  LOG_WARN("No force field file in '{}': Generate stays disabled", folder);
 }
 
 void GenerateDataFilePanel::setupSlots() {
@@ -442,8 +485,8 @@ void GenerateDataFilePanel::enableGeneratePushButton() {
     return;
   }
   const QString base = ui_->inputFileLineEdit->text().trimmed();
-  const bool enabled = !base.isEmpty() && QFileInfo(base + ".car").isFile() &&
-                       QFileInfo(base + ".mdf").isFile() &&
+  const bool enabled = ui_->forceFiledComboBox->currentIndex() >= 0 && !base.isEmpty() &&
+                       QFileInfo(base + ".car").isFile() && QFileInfo(base + ".mdf").isFile() &&
                        !ui_->outputFileLineEdit->text().trimmed().isEmpty();
   ui_->generatePushButton->setEnabled(enabled);
 }
@@ -579,6 +622,9 @@ void GenerateDataFilePanel::onGenerateFinished() {
                  QString::fromUtf8(status.message().data(), static_cast<qsizetype>(status.message().size())));
     return;
   }
+  contents_ = std::move(runContents_);
+  runContents_ = analyzer::GenerateDataContents();
+  contentsOutputPath_ = QString::fromStdString(args_.output_fpath);
   setItemsPanelVisible(true);
   LOG_INFO("Generate-data worker finished with status={} (struct2data='{}')", status.to_string(),
            args_.intermediate_fpath);
@@ -638,7 +684,7 @@ void GenerateDataFilePanel::onUpdateFormattedTextRequested() {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
   const std::string text = contents_.generateFormattedText(getFormattedTextArgs());
-  const QString path = QString::fromStdString(args_.output_fpath);
+  const QString path = contentsOutputPath_;
   QString error;
   const bool written = writeToolOutputFile(path, QByteArray::fromStdString(text), &error);
   removeWaitBox(box);
@@ -651,11 +697,11 @@ void GenerateDataFilePanel::onUpdateFormattedTextRequested() {
   ui_->formattedPlainTextEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
   ui_->formattedPlainTextEdit->setPlainText(QString::fromStdString(text));
   ui_->formattedPlainTextEdit->setReadOnly(false);
-  formatted_ = true;
+  formattedOutputPath_ = path;
 }
 
 bool GenerateDataFilePanel::saveFormattedTextToOutputFile() {
-  const QString path = QString::fromStdString(args_.output_fpath);
+  const QString& path = formattedOutputPath_;
   if (path.isEmpty()) {
     showCritical(this, tr("Save Data File Error"), tr("Output file path is empty"));
     return false;
@@ -668,12 +714,11 @@ bool GenerateDataFilePanel::saveFormattedTextToOutputFile() {
 }
 
 bool GenerateDataFilePanel::hasUnsavedFormattedText() const {
-  if (!formatted_) return false;
+  // Before the first written formatting the editor holds the usage text: nothing to save.
+  if (formattedOutputPath_.isEmpty()) return false;
   const QString text = ui_->formattedPlainTextEdit->toPlainText();
   if (text.isEmpty()) return false;
-  const QString path = QString::fromStdString(args_.output_fpath);
-  if (path.isEmpty()) return true;
-  QFile file(path);
+  QFile file(formattedOutputPath_);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return true;
   return normalizedLineEnds(QString::fromUtf8(file.readAll())) != normalizedLineEnds(text);
 }
@@ -685,11 +730,10 @@ void GenerateDataFilePanel::closeEvent(QCloseEvent* event) {
     return;
   }
   if (hasUnsavedFormattedText()) {
-    const auto answer =
-        QMessageBox::question(this, tr("Save Changes"),
-                              tr("Formatted data differs from file %1. Save and overwrite before exit?")
-                                  .arg(QString::fromStdString(args_.output_fpath)),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const auto answer = QMessageBox::question(
+        this, tr("Save Changes"),
+        tr("Formatted data differs from file %1. Save and overwrite before exit?").arg(formattedOutputPath_),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes && !saveFormattedTextToOutputFile()) {
       event->ignore();
       return;

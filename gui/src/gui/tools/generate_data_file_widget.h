@@ -51,8 +51,9 @@ class GUI_EXPORT AtomsTableWidget : public QTableWidget {
 };
 
 // The modal "Confirm Atom Data" dialog over the generation's contents. OK
-// writes the mapping (types numbered 1..N) and the Masses rows back and emits
-// confirmed(); Cancel leaves the contents as they were.
+// writes the mapping (types numbered 1..N, which the dialog announces while
+// ids would change) and the Masses rows back and emits confirmed(); Cancel
+// leaves the contents as they were.
 class GUI_EXPORT ConfirmDataContextWidget : public QDialog {
   Q_OBJECT
 
@@ -78,6 +79,8 @@ class GUI_EXPORT ConfirmDataContextWidget : public QDialog {
   void expandCheckedGroups();
   void mergeCheckedGroups();
   void renameGroup(int oldId, int newId);
+  // Shows, under the table, the ids that OK will renumber; hidden when none would change.
+  void showRenumbering();
   // Checks the masses, then closes the dialog and writes the mapping back.
   void onAccepted();
   void writeBack();
@@ -107,9 +110,9 @@ class GUI_EXPORT GenerateDataFilePanel : public QDialog {
   ~GenerateDataFilePanel() override;
 
   analyzer::GenerateFormattedTextArgs getFormattedTextArgs() const;
-  // Writes the editor's text to the output path; false (after a box) when it cannot.
+  // Writes the editor's text to the file it was written to; false (after a box) when it cannot.
   bool saveFormattedTextToOutputFile();
-  // Whether the editor holds formatted text that differs from the output file.
+  // Whether the editor holds formatted text that differs from the file it was written to.
   bool hasUnsavedFormattedText() const;
 
   ConfirmDataContextWidget* confirmDialog() const { return confirmDialog_; }
@@ -127,6 +130,8 @@ class GUI_EXPORT GenerateDataFilePanel : public QDialog {
 
  private:
   void setupUi();
+  // Fills the force-field list; with no .frc file it names the folder to copy one into.
+  void fillForceFields();
   void setupSlots();
   void enableGeneratePushButton();
   void setGeneratingState(bool generating);
@@ -138,15 +143,21 @@ class GUI_EXPORT GenerateDataFilePanel : public QDialog {
   void runConfirmation();
 
   analyzer::GenerateDataArgs args_;
+  // The contents of the last successful generation, which the confirmation and formatting work on.
   analyzer::GenerateDataContents contents_;
+  // What the running generation fills: moved into contents_ only on success, so a failed run
+  // leaves the last generation whole.
+  analyzer::GenerateDataContents runContents_;
+  // The output path of the generation whose contents contents_ holds: where formatting writes.
+  QString contentsOutputPath_;
+  // The file the editor's formatted text was written to: what closing compares and saves to.
+  QString formattedOutputPath_;
   ConfirmDataContextWidget* confirmDialog_ = nullptr;
   TaskGenerateDataFileThread* worker_ = nullptr;
   Ui::GenerateDataFileWidget* ui_;
   HintCloseMessageBox* waitBox_ = nullptr;
   bool generating_ = false;
   bool confirmationPending_ = false;
-  // Set by the first formatting that was written: before it the editor holds the usage text.
-  bool formatted_ = false;
 };
 
 }  // namespace gui::internal

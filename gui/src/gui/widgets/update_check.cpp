@@ -1,4 +1,4 @@
-#include "gui/network/update_check.h"
+#include "gui/widgets/update_check.h"
 
 #include <QMessageBox>
 
@@ -38,9 +38,11 @@ void UpdateCheck::run() {
     return;
   }
 
+  // Where installers are installed by hand, the finished download is only acknowledged.
+  const QString finishedButton = updater_->startsInstallers ? tr("Install") : tr("OK");
   auto* dialog =
       new ProgressBarWidget(parent_, nullptr, tr("%1 - Downloading").arg(QAPP_NAME),
-                            tr("Downloading %1 version").arg(latest), tr("Install"), tr("Download Success"));
+                            tr("Downloading %1 version").arg(latest), finishedButton, tr("Download Success"));
   dialog_ = dialog;
   Updater* updater = updater_;
   QWidget* parent = parent_;

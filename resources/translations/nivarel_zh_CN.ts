@@ -144,14 +144,14 @@ Please restart the application manually for the language change to take effect.<
         <translation>%1 后端初始化失败</translation>
     </message>
     <message>
-        <source>Creating this project deletes:
+        <source>Creating this project replaces:
 %1
 
-Do you want to replace them?</source>
-        <translation>新建此项目将删除：
+They are deleted when the new project&apos;s run starts. Do you want to replace them?</source>
+        <translation>新建此项目将替换：
 %1
 
-是否替换？</translation>
+它们会在新项目开始运行时被删除。是否替换？</translation>
     </message>
     <message>
         <source>Create New Project</source>

@@ -1,5 +1,6 @@
 #include "gui/widgets/project_panel_inputs.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
 
@@ -11,6 +12,8 @@
 #include "gui/widgets/timestep_spin_box.h"
 
 namespace gui::internal {
+
+QString pathOf(const QLineEdit* field) { return field->text().trimmed(); }
 
 QStringList atomParts(const QString& text) {
   static const QRegularExpression blanks(QStringLiteral("\\s+"));

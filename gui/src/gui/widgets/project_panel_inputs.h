@@ -1,6 +1,6 @@
 #pragma once
-// What the species and bonds project dialogs read from their fields alike: atom symbols,
-// optional numbers, and the timestep boxes bound to the engine's timesteps.
+// What the species and bonds project dialogs read from their fields alike: paths, atom
+// symbols, optional numbers, and the timestep boxes bound to the engine's timesteps.
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+class QLineEdit;
 class QSpinBox;
 
 namespace analyzer {
@@ -18,6 +19,9 @@ namespace gui::internal {
 
 class TimestepSpinBox;
 
+// The path a path field holds: its text less surrounding blanks. The field's check and the
+// engine both take this text.
+QString pathOf(const QLineEdit* field);
 // The symbols of an atom field, split at blanks.
 QStringList atomParts(const QString& text);
 // An unsigned 32-bit number in base 10; empty text is 0.

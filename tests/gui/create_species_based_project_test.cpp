@@ -354,6 +354,41 @@ class CreateSpeciesBasedProjectTest : public QObject {
     QCOMPARE(oldProjectFiles(old), before);
   }
 
+  void resetShowsTheLibraryMass_data() {
+    QTest::addColumn<int>(
+        "reinitialize");  // the answer to "Reinitialize?" after switching off and on; 0: no switch
+    QTest::newRow("typed") << 0;
+    QTest::newRow("re-initialised") << int(QMessageBox::Yes);
+    QTest::newRow("switched off and on") << int(QMessageBox::No);
+  }
+
+  void resetShowsTheLibraryMass() {
+    QFETCH(int, reinitialize);
+    QPointer<CreateSpeciesBasedProjectPanel> panel = readyPanel(panels_test::cellulose(), "C H O");
+    QSignalSpy finished(panel.data(), &CreateSpeciesBasedProjectPanel::finished);
+    QVERIFY(earlyInitialize(panel));
+    QLineEdit* mass = field(panel, "atomsMassLineEdit");
+    mass->setText("13.5");
+    if (reinitialize) {
+      child<QGroupBox>(panel, "groupBox")->setChecked(false);
+      answerer().expect(QMessageBox::StandardButton(reinitialize));
+      QVERIFY(earlyInitialize(panel));
+      QCOMPARE(answerer().takeBoxes().at(0).title, QString("Reinitialize?"));
+    }
+    QCOMPARE(child<QComboBox>(panel, "atomsMassComboBox")->currentText(), QString("C"));
+    QCOMPARE(mass->text(), QString("13.5"));
+    if (reinitialize == QMessageBox::Yes) {
+      QCOMPARE(AnalyzerAtomsContainer().typeToAtom.at(1)->mass, 13.5f);  // the engine holds the user's record
+    }
+    child<QPushButton>(panel, "restoreAtomsMassPushButton")->click();
+    QCOMPARE(mass->text(), QString("12.011"));
+    okButton(panel)->click();
+    QVERIFY(waitForInitialization(panel.data()));
+    QTRY_VERIFY(panel.isNull());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(AnalyzerOptions().userAtoms.get("C")->mass, atoms::atomBySymbol("C").mass);
+  }
+
   void periodicTableAddsTheChosenElement() {
     QPointer<CreateSpeciesBasedProjectPanel> panel = readyPanel(panels_test::cellulose(), "C H");
     child<QPushButton>(panel, "addAtomPushButton")->click();

@@ -191,8 +191,11 @@ void CreateSpeciesBasedProjectPanel::onRestoreAtomsMassRequested() {
   if (symbol.isEmpty()) return;
   for (const atoms::Atom* detected : AnalyzerAtomsContainer().atoms()) {
     if (QString::fromStdString(detected->symbol) != symbol) continue;
-    if (atoms::Atom* atom = panelAtoms_.get(symbol.toStdString())) atom->mass = detected->mass;
-    ui_->atomsMassLineEdit->setText(massText(detected->mass));
+    // The detected record carries the user's mass once an initialisation has applied it: the
+    // element library holds the one to restore.
+    const float mass = atoms::atomBySymbol(detected->symbol).mass;
+    if (atoms::Atom* atom = panelAtoms_.get(symbol.toStdString())) atom->mass = mass;
+    ui_->atomsMassLineEdit->setText(massText(mass));
     return;
   }
   LOG_ERROR("Failed: {}, return", fmt::format("Not found atom `{}` in atoms container", symbol.toStdString()));

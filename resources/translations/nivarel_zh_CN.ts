@@ -2177,6 +2177,10 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>将原子 %1 的价态设为 %2 失败</translation>
     </message>
     <message>
+        <source>Row %1 (type %2) has the symbol %3, which is no element: enter an element symbol or delete the row</source>
+        <translation>第 %1 行（类型 %2）的符号 %3 不是元素：请输入元素符号或删除该行</translation>
+    </message>
+    <message>
         <source>Repeated Atom Types</source>
         <translation>原子类型重复</translation>
     </message>

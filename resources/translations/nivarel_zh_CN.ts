@@ -154,6 +154,14 @@ They are deleted when the new project&apos;s run starts. Do you want to replace 
 它们会在新项目开始运行时被删除。是否替换？</translation>
     </message>
     <message>
+        <source>%1 is not an element symbol</source>
+        <translation>%1 不是元素符号</translation>
+    </message>
+    <message>
+        <source>%1 are not element symbols</source>
+        <translation>%1 不是元素符号</translation>
+    </message>
+    <message>
         <source>Create New Project</source>
         <translation>新建项目</translation>
     </message>
@@ -2007,6 +2015,10 @@ Post-processing continues, you can enjoy me for now!</source>
     <message>
         <source>%1 value %2 is not a number</source>
         <translation>%1 的值 %2 不是数字</translation>
+    </message>
+    <message>
+        <source>A mass must be a number above 0; %1 keeps %2</source>
+        <translation>质量必须是大于 0 的数；%1 保留 %2</translation>
     </message>
     <message>
         <source>Reinitialize?</source>

@@ -50,7 +50,13 @@ class CreateBondsBasedProjectTest : public QObject {
     child<QLineEdit>(panel, "trajFilePathLineEdit")->clear();
     QVERIFY(ok->isEnabled());
 
-    // Blanks around a path are no part of it.
+    // A refused field says why; blanks around a path are no part of it.
+    auto* atoms = child<QLineEdit>(panel, "atomicSymbolLineEdit");
+    atoms->setText("C Xx");
+    QVERIFY(!ok->isEnabled());
+    QCOMPARE(atoms->toolTip(), QString("Xx is not an element symbol"));
+    atoms->setText("C H");
+    QVERIFY(atoms->toolTip().isEmpty());
     auto* project = child<QLineEdit>(panel, "projectDirectoryLineEdit");
     project->setText("  ");
     QVERIFY(!ok->isEnabled());

@@ -158,6 +158,8 @@ class CreateSpeciesBasedProjectTest : public QObject {
       field(panel, "atomsMassLineEdit")->setText(bad);
       QVERIFY2(field(panel, "atomsMassLineEdit")->styleSheet().contains("red"), bad);
     }
+    QCOMPARE(field(panel, "atomsMassLineEdit")->toolTip(),
+             QString("A mass must be a number above 0; C keeps 13.5"));
 
     startBox(panel)->setValue(10000);
     endBox(panel)->setValue(30000);
@@ -277,9 +279,14 @@ class CreateSpeciesBasedProjectTest : public QObject {
     QLineEdit* atoms = field(panel, "atomicSymbolLineEdit");
     QVERIFY(!okButton(panel)->isEnabled());
     QVERIFY(atoms->styleSheet().contains("red"));
+    QCOMPARE(atoms->toolTip(), QString("Xx is not an element symbol"));
+    atoms->setText("Qq c Xx");
+    QCOMPARE(atoms->toolTip(), QString("Qq, Xx are not element symbols"));
+    atoms->setText("C Xx");
     emit atoms->editingFinished();
     QCOMPARE(atoms->text(), QString("C"));
     QVERIFY(atoms->styleSheet().isEmpty());
+    QVERIFY(atoms->toolTip().isEmpty());
     QVERIFY(okButton(panel)->isEnabled());
 
     atoms->setText("Qq Xx");

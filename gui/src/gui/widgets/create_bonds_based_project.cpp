@@ -32,7 +32,6 @@ constexpr int kTrajectoryBit = 4;
 constexpr int kImageFlagBit = 8;
 constexpr int kAtomsBit = 16;
 constexpr int kReady = 31;
-const char kRedBorder[] = "QLineEdit { border: 1px solid red; }";
 
 bool emptyOrFile(const QString& path) { return path.isEmpty() || QFileInfo(path).isFile(); }
 
@@ -119,13 +118,7 @@ void CreateBondsBasedProjectPanel::setMaskBit(int bit, bool on) {
 }
 
 void CreateBondsBasedProjectPanel::onAtomTextChanged() {
-  const QString text = ui_->atomicSymbolLineEdit->text().trimmed();
-  bool valid = !text.isEmpty();
-  for (const QString& part : atomParts(text)) {
-    if (atoms::canonicalizeSymbol(part.toStdString()).empty()) valid = false;
-  }
-  setMaskBit(kAtomsBit, valid);
-  ui_->atomicSymbolLineEdit->setStyleSheet(valid || text.isEmpty() ? QString() : QString::fromLatin1(kRedBorder));
+  setMaskBit(kAtomsBit, checkAtomField(ui_->atomicSymbolLineEdit));
 }
 
 void CreateBondsBasedProjectPanel::onAtomEditingFinished() {

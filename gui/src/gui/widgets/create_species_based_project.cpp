@@ -29,7 +29,6 @@ constexpr int kProjectPathBit = 1;
 constexpr int kSpeciesFileBit = 2;
 constexpr int kAtomsBit = 4;
 constexpr int kReady = kProjectPathBit | kSpeciesFileBit | kAtomsBit;
-const char kRedBorder[] = "QLineEdit { border: 1px solid red; }";
 
 // A mass the engine can use: finite and above 0.
 std::optional<float> parseMass(const QString& text) {
@@ -135,13 +134,7 @@ void CreateSpeciesBasedProjectPanel::setMaskBit(int bit, bool on) {
 }
 
 void CreateSpeciesBasedProjectPanel::onAtomTextChanged() {
-  const QString text = ui_->atomicSymbolLineEdit->text().trimmed();
-  bool valid = !text.isEmpty();
-  for (const QString& part : atomParts(text)) {
-    if (atoms::canonicalizeSymbol(part.toStdString()).empty()) valid = false;
-  }
-  setMaskBit(kAtomsBit, valid);
-  ui_->atomicSymbolLineEdit->setStyleSheet(valid || text.isEmpty() ? QString() : QString::fromLatin1(kRedBorder));
+  setMaskBit(kAtomsBit, checkAtomField(ui_->atomicSymbolLineEdit));
 }
 
 void CreateSpeciesBasedProjectPanel::onAtomEditingFinished() {
@@ -182,8 +175,11 @@ void CreateSpeciesBasedProjectPanel::onMassTextChanged(const QString& text) {
   if (!atom) return;
   // Only a usable mass reaches the table; anything else keeps the last one and marks the field.
   const auto mass = parseMass(text);
-  ui_->atomsMassLineEdit->setStyleSheet(mass ? QString() : QString::fromLatin1(kRedBorder));
   if (mass) atom->mass = *mass;
+  markField(ui_->atomsMassLineEdit,
+            mass ? QString()
+                 : tr("A mass must be a number above 0; %1 keeps %2")
+                       .arg(QString::fromStdString(atom->symbol), massText(atom->mass)));
 }
 
 void CreateSpeciesBasedProjectPanel::onRestoreAtomsMassRequested() {

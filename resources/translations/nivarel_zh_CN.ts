@@ -180,14 +180,22 @@ Please restart the application manually for the language change to take effect.<
         <translation>无法读取最近项目列表 %1。该文件已移至 %2，列表将从空白开始。</translation>
     </message>
     <message>
-        <source>Creating this project deletes:
+        <source>Creating this project replaces:
 %1
 
-Do you want to replace them?</source>
-        <translation>新建此项目将删除：
+They are deleted when the new project&apos;s run starts. Do you want to replace them?</source>
+        <translation>新建此项目将替换：
 %1
 
-是否替换？</translation>
+它们会在新项目开始运行时被删除。是否替换？</translation>
+    </message>
+    <message>
+        <source>%1 is not an element symbol</source>
+        <translation>%1 不是元素符号</translation>
+    </message>
+    <message>
+        <source>%1 are not element symbols</source>
+        <translation>%1 不是元素符号</translation>
     </message>
     <message>
         <source>Create New Project</source>
@@ -2133,6 +2141,10 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>%1 的值 %2 不是数字</translation>
     </message>
     <message>
+        <source>A mass must be a number above 0; %1 keeps %2</source>
+        <translation>质量必须是大于 0 的数；%1 保留 %2</translation>
+    </message>
+    <message>
         <source>Reinitialize?</source>
         <translation>重新初始化？</translation>
     </message>
@@ -2311,6 +2323,10 @@ Post-processing continues, you can enjoy me for now!</source>
     <message>
         <source>Set atom %1 valence to %2 failed</source>
         <translation>将原子 %1 的价态设为 %2 失败</translation>
+    </message>
+    <message>
+        <source>Row %1 (type %2) has the symbol %3, which is no element: enter an element symbol or delete the row</source>
+        <translation>第 %1 行（类型 %2）的符号 %3 不是元素：请输入元素符号或删除该行</translation>
     </message>
     <message>
         <source>Repeated Atom Types</source>

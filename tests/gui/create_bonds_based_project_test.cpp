@@ -50,6 +50,20 @@ class CreateBondsBasedProjectTest : public QObject {
     child<QLineEdit>(panel, "trajFilePathLineEdit")->clear();
     QVERIFY(ok->isEnabled());
 
+    // A refused field says why; blanks around a path are no part of it.
+    auto* atoms = child<QLineEdit>(panel, "atomicSymbolLineEdit");
+    atoms->setText("C Xx");
+    QVERIFY(!ok->isEnabled());
+    QCOMPARE(atoms->toolTip(), QString("Xx is not an element symbol"));
+    atoms->setText("C H");
+    QVERIFY(atoms->toolTip().isEmpty());
+    auto* project = child<QLineEdit>(panel, "projectDirectoryLineEdit");
+    project->setText("  ");
+    QVERIFY(!ok->isEnabled());
+    project->setText(folder + "/burn.nvk ");
+    child<QLineEdit>(panel, "bondsFilePathLineEdit")->setText(folder + "/bonds.reaxc ");
+    QVERIFY(ok->isEnabled());
+
     panels_test::screenshot(panel, "create_bonds_based_project");
     gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
     ok->click();
@@ -64,6 +78,7 @@ class CreateBondsBasedProjectTest : public QObject {
     QCOMPARE(finished.count(), 0);
     QCOMPARE(AnalyzerSimulator().projectType, analyzer::ProjectType::BondsReaxc);
     QCOMPARE(QString::fromStdString(AnalyzerFileContainer().bondsPath()), folder + "/bonds.reaxc");
+    QCOMPARE(QString::fromStdString(AnalyzerFileContainer().projectPath()), folder + "/burn.nvk");
     delete panel.data();
   }
 };

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -20,12 +21,14 @@
 #include "analyzer/exports.h"
 #include "gui/widgets/create_species_based_project.h"
 #include "gui/widgets/periodic_elements_table_widget.h"
+#include "gui/widgets/project_replacement.h"
 #include "gui/widgets/timestep_spin_box.h"
 #include "gui_test.h"
 #include "panels_support.h"
 #include "tool_panels_support.h"
 
 using gui::internal::CreateSpeciesBasedProjectPanel;
+using gui::internal::ProjectReplacement;
 using gui::internal::TimestepSpinBox;
 using panels_test::waitForInitialization;
 using tools_test::child;
@@ -43,6 +46,29 @@ TimestepSpinBox* endBox(QWidget* panel) { return child<TimestepSpinBox>(panel, "
 QSpinBox* intervalBox(QWidget* panel) { return child<QSpinBox>(panel, "intervalTimestepSpinBox"); }
 
 std::vector<uint32_t> timestepValues() { return AnalyzerTimesteps().values; }
+
+// An earlier run's project: its outline and a results folder with every item folder.
+void writeOldProject(const QString& outline) {
+  const QString folder = outline.chopped(4);
+  gui_test::writeFile(outline, "old outline");
+  for (const char* table :
+       {"/dump/context.dp", "/molecules/molecules.dp", "/mass/mass.dp", "/mass/mass.csv"}) {
+    gui_test::writeFile(folder + table, "old table");
+  }
+}
+
+// Every file of that project, with its bytes.
+QStringList oldProjectFiles(const QString& outline) {
+  QStringList files{outline + "=" + gui_test::readFile(outline)};
+  QDirIterator it(outline.chopped(4), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files << path + "=" + (QFileInfo(path).isFile() ? gui_test::readFile(path) : QByteArray("folder"));
+  }
+  files.sort();
+  return files;
+}
 
 // Accepts the file dialog on `path`, typed in full into its file name field as a user would.
 void choose(QFileDialog* dialog, const QString& path) {
@@ -82,6 +108,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
 
   void init() {
     answerer().reset();
+    ProjectReplacement::forget();
     (void)AnalyzerClear();
     folder_ = gui_test::makeFolder("species-project");
   }
@@ -131,6 +158,8 @@ class CreateSpeciesBasedProjectTest : public QObject {
       field(panel, "atomsMassLineEdit")->setText(bad);
       QVERIFY2(field(panel, "atomsMassLineEdit")->styleSheet().contains("red"), bad);
     }
+    QCOMPARE(field(panel, "atomsMassLineEdit")->toolTip(),
+             QString("A mass must be a number above 0; C keeps 13.5"));
 
     startBox(panel)->setValue(10000);
     endBox(panel)->setValue(30000);
@@ -250,9 +279,14 @@ class CreateSpeciesBasedProjectTest : public QObject {
     QLineEdit* atoms = field(panel, "atomicSymbolLineEdit");
     QVERIFY(!okButton(panel)->isEnabled());
     QVERIFY(atoms->styleSheet().contains("red"));
+    QCOMPARE(atoms->toolTip(), QString("Xx is not an element symbol"));
+    atoms->setText("Qq c Xx");
+    QCOMPARE(atoms->toolTip(), QString("Qq, Xx are not element symbols"));
+    atoms->setText("C Xx");
     emit atoms->editingFinished();
     QCOMPARE(atoms->text(), QString("C"));
     QVERIFY(atoms->styleSheet().isEmpty());
+    QVERIFY(atoms->toolTip().isEmpty());
     QVERIFY(okButton(panel)->isEnabled());
 
     atoms->setText("Qq Xx");
@@ -270,6 +304,96 @@ class CreateSpeciesBasedProjectTest : public QObject {
     field(panel, "speciesFilePathLineEdit")->setText(panels_test::cellulose());
     field(panel, "projectDirectoryLineEdit")->setText("   ");
     QVERIFY(!okButton(panel)->isEnabled());
+  }
+
+  void aPathOverAnExistingProjectIsAskedAboutOnce_data() {
+    QTest::addColumn<QString>(
+        "way");  // how the path reaches the field: typed, pasted (with blanks) or selected
+    QTest::addColumn<int>("answer");
+    QTest::newRow("typed, yes") << "typed" << int(QMessageBox::Yes);
+    QTest::newRow("typed, no") << "typed" << int(QMessageBox::No);
+    QTest::newRow("pasted, yes") << "pasted" << int(QMessageBox::Yes);
+    QTest::newRow("selected, yes") << "selected" << int(QMessageBox::Yes);
+    QTest::newRow("selected, no") << "selected" << int(QMessageBox::No);
+  }
+
+  // One question before anything is written for the path; the old project stays until the run starts.
+  void aPathOverAnExistingProjectIsAskedAboutOnce() {
+    QFETCH(QString, way);
+    QFETCH(int, answer);
+    const QString old = folder_ + "/old.nvk";
+    writeOldProject(old);
+    const QStringList before = oldProjectFiles(old);
+    QPointer<CreateSpeciesBasedProjectPanel> panel = readyPanel(panels_test::cellulose(), "C H O");
+    QSignalSpy finished(panel.data(), &CreateSpeciesBasedProjectPanel::finished);
+    const bool yes = answer == QMessageBox::Yes;
+    answerer().expect(QMessageBox::StandardButton(answer));
+    if (way == "selected") {
+      tools_test::onModal<QFileDialog>([old](QFileDialog* dialog) { choose(dialog, old); });
+      child<QPushButton>(panel, "selectProjDirPushButton")->click();
+      QCOMPARE(field(panel, "projectDirectoryLineEdit")->text(), yes ? old : folder_ + "/burn.nvk");
+    } else if (way == "pasted") {
+      field(panel, "projectDirectoryLineEdit")->setText(" \t" + old + "  ");
+      field(panel, "speciesFilePathLineEdit")->setText(panels_test::cellulose() + " ");
+    } else {
+      field(panel, "projectDirectoryLineEdit")->setText(old);
+    }
+    QVERIFY(okButton(panel)->isEnabled());
+    if (way != "selected" || yes) okButton(panel)->click();
+    const auto boxes = answerer().takeBoxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes.at(0).title, QString("Confirm Overwrite"));
+    QVERIFY2(
+        boxes.at(0).text.startsWith("Creating this project replaces:\n" + old + "\n" + folder_ + "/old\n\n"),
+        qPrintable(boxes.at(0).text));
+    if (yes) {
+      QVERIFY(waitForInitialization(panel.data()));
+      QTRY_VERIFY(panel.isNull());
+      QCOMPARE(finished.count(), 1);
+      QCOMPARE(QString::fromStdString(AnalyzerFileContainer().projectPath()), old);
+      QCOMPARE(QString::fromStdString(AnalyzerFileContainer().specsPath()), panels_test::cellulose());
+      QCOMPARE(ProjectReplacement::agreedOutline(), old);
+    } else {
+      QVERIFY(!panel.isNull() && !panel->isInitializing());
+      QCOMPARE(finished.count(), 0);
+      QCOMPARE(ProjectReplacement::agreedOutline(), QString());
+    }
+    QCOMPARE(oldProjectFiles(old), before);
+  }
+
+  void resetShowsTheLibraryMass_data() {
+    QTest::addColumn<int>(
+        "reinitialize");  // the answer to "Reinitialize?" after switching off and on; 0: no switch
+    QTest::newRow("typed") << 0;
+    QTest::newRow("re-initialised") << int(QMessageBox::Yes);
+    QTest::newRow("switched off and on") << int(QMessageBox::No);
+  }
+
+  void resetShowsTheLibraryMass() {
+    QFETCH(int, reinitialize);
+    QPointer<CreateSpeciesBasedProjectPanel> panel = readyPanel(panels_test::cellulose(), "C H O");
+    QSignalSpy finished(panel.data(), &CreateSpeciesBasedProjectPanel::finished);
+    QVERIFY(earlyInitialize(panel));
+    QLineEdit* mass = field(panel, "atomsMassLineEdit");
+    mass->setText("13.5");
+    if (reinitialize) {
+      child<QGroupBox>(panel, "groupBox")->setChecked(false);
+      answerer().expect(QMessageBox::StandardButton(reinitialize));
+      QVERIFY(earlyInitialize(panel));
+      QCOMPARE(answerer().takeBoxes().at(0).title, QString("Reinitialize?"));
+    }
+    QCOMPARE(child<QComboBox>(panel, "atomsMassComboBox")->currentText(), QString("C"));
+    QCOMPARE(mass->text(), QString("13.5"));
+    if (reinitialize == QMessageBox::Yes) {
+      QCOMPARE(AnalyzerAtomsContainer().typeToAtom.at(1)->mass, 13.5f);  // the engine holds the user's record
+    }
+    child<QPushButton>(panel, "restoreAtomsMassPushButton")->click();
+    QCOMPARE(mass->text(), QString("12.011"));
+    okButton(panel)->click();
+    QVERIFY(waitForInitialization(panel.data()));
+    QTRY_VERIFY(panel.isNull());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(AnalyzerOptions().userAtoms.get("C")->mass, atoms::atomBySymbol("C").mass);
   }
 
   void periodicTableAddsTheChosenElement() {

@@ -169,6 +169,33 @@ class SetupAtomsDetailsTest : public QObject {
     QCOMPARE(AnalyzerUserAtoms().atoms.at(4).symbol, std::string("N"));
   }
 
+  // An added row keeps the placeholder until it names an element: OK refuses it, naming the row.
+  void okRefusesARowLeftAsX() {
+    setEngineAtoms({{1, withMass("C", 13.5f)}});
+    SetupAtomsDetailsPanel editor(nullptr);
+    editor.initialize("C H");
+    button(&editor, "addPushButton")->click();
+    QCOMPARE(rows(&editor).last(), QString("3|X|0|-1"));
+    QSignalSpy accepted(&editor, &QDialog::accepted);
+    answerer().expect(QMessageBox::Ok);
+    child<QDialogButtonBox>(&editor, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+    const auto boxes = answerer().takeBoxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes.at(0).title, QString("Invalid Atom Symbol"));
+    QCOMPARE(boxes.at(0).text,
+             QString("Row 3 (type 3) has the symbol X, which is no element: enter an element symbol "
+                     "or delete the row"));
+    QCOMPARE(accepted.count(), 0);
+    QCOMPARE(AnalyzerUserAtoms().size(), std::size_t{1});
+    QCOMPARE(atomTable(&editor)->currentRow(), 2);
+    QCOMPARE(atomTable(&editor)->currentColumn(), 1);
+
+    atomTable(&editor)->item(2, 1)->setText("o");
+    child<QDialogButtonBox>(&editor, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(AnalyzerUserAtoms().atoms.at(3).symbol, std::string("O"));
+  }
+
   void cancelLeavesTheEngineAtoms() {
     setEngineAtoms({{1, withMass("C", 13.5f)}});
     SetupAtomsDetailsPanel editor(nullptr);

@@ -102,6 +102,15 @@ QList<QAction*> settingsToggles(MainWindow& window) {
           ui->actionChemTraceLayoutLeftToRight};
 }
 
+// An earlier run's project at `outline`: its outline and results folder, each file holding "old".
+QStringList writeOldProject(const QString& outline) {
+  const QString folder = outline.chopped(4);
+  const QStringList files{outline, folder + "/dump/context.dp", folder + "/molecules/molecules.dp",
+                          folder + "/mass/mass.dp", folder + "/notes.txt"};
+  for (const QString& file : files) gui_test::writeFile(file, "old");
+  return files;
+}
+
 bool statusEndsWith(MainWindow& window, const QString& word) {
   return window.statusText().endsWith(QLatin1Char(' ') + word);
 }
@@ -460,6 +469,89 @@ class MainWindowTest : public QObject {
     savedProject_ = project;
     savedTree_ = treeTexts(window.tree());
     savedPanel_ = panelTexts(window.information());
+  }
+
+  // File > New over an earlier project, agreed to: it stays through the chooser and the project
+  // dialog and goes only when the new run starts.
+  void aReplacedProjectGoesOnlyWhenTheNewRunStarts() {
+    const QString folder = gui_test::makeFolder("replaced");
+    const QString project = folder + "/old.nvk";
+    const QStringList oldFiles = writeOldProject(project);
+    MainWindow window;
+    window.show();
+    const auto intact = [&] {
+      for (const QString& file : oldFiles) QCOMPARE(gui_test::readFile(file), QByteArray("old"));
+    };
+    bool replacedAtStart = false;
+    shell_test::answerFileDialog(project);
+    BoxAnswerer::instance().expect(QMessageBox::Yes);  // "Confirm Overwrite"
+    whenModal<ChooseCreateProjectTypePanel>([&](ChooseCreateProjectTypePanel* panel) {
+      intact();
+      panel->findChild<QPushButton*>("okPushButton")->click();
+    });
+    whenModal<CreateSpeciesBasedProjectPanel>([&](CreateSpeciesBasedProjectPanel* panel) {
+      intact();
+      panel->findChild<QLineEdit*>("speciesFilePathLineEdit")->setText(shell_test::kExample);
+      panel->findChild<QLineEdit*>("atomicSymbolLineEdit")->setText("C H O");
+      // Runs right after the window has written the new outline and started the run.
+      connect(panel, &CreateSpeciesBasedProjectPanel::finished, this, [&] {
+        replacedAtStart =
+            !QFileInfo::exists(folder + "/old/notes.txt") && gui_test::readFile(project).contains("<Project");
+      });
+      panel->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    BoxAnswerer::instance().expect(QMessageBox::Ok);  // "Congratulation"
+    window.form()->actionNew->trigger();
+    QVERIFY(shell_test::waitFor([&] { return statusEndsWith(window, "finished"); }));
+    const auto boxes = BoxAnswerer::instance().takeBoxes();
+    QCOMPARE(boxes.size(), 2u);
+    QCOMPARE(boxes[0].title, QStringLiteral("Confirm Overwrite"));
+    QCOMPARE(boxes[1].title, QStringLiteral("Congratulation"));
+    QVERIFY(replacedAtStart);
+    QVERIFY(gui_test::readFile(folder + "/old/dump/context.dp") != QByteArray("old"));
+    QCOMPARE(Histories::instance().recentProjects().value(0), project);
+  }
+
+  // Cancelling New at the chooser or at the project dialog ends the application (a child
+  // process here) and leaves the project it would have replaced as it was.
+  void aCancelledNewLeavesTheOldProject_data() {
+    QTest::addColumn<QString>("step");
+    QTest::newRow("chooser") << "chooser";
+    QTest::newRow("project dialog") << "project dialog";
+  }
+  void aCancelledNewLeavesTheOldProject() {
+    QFETCH(QString, step);
+    const QString home = gui_test::makeFolder(QStringLiteral("cancel-new-%1").arg(step).replace(' ', '-'));
+    const QStringList oldFiles = writeOldProject(home + "/old.nvk");
+    QString output;
+    QCOMPARE(gui_test::runChild("childCancelsNewOverAnOldProject:" + step, home, {}, &output), 0);
+    QVERIFY2(output.contains("PASS   : MainWindowTest::childCancelsNewOverAnOldProject(" + step + ")"),
+             qPrintable(output));
+    for (const QString& file : oldFiles) QCOMPARE(gui_test::readFile(file), QByteArray("old"));
+  }
+
+  void childCancelsNewOverAnOldProject_data() { aCancelledNewLeavesTheOldProject_data(); }
+  void childCancelsNewOverAnOldProject() {
+    GUI_TEST_CHILD_ONLY();
+    QFETCH(QString, step);
+    const QString project = QDir::homePath() + "/old.nvk";
+    QPointer<MainWindow> window = new MainWindow();
+    window->show();
+    shell_test::answerFileDialog(project);
+    BoxAnswerer::instance().expect(QMessageBox::Yes);
+    whenModal<ChooseCreateProjectTypePanel>([step](ChooseCreateProjectTypePanel* panel) {
+      panel->findChild<QPushButton*>(step == "chooser" ? "cancelPushButton" : "okPushButton")->click();
+    });
+    if (step == "project dialog") {
+      whenModal<CreateSpeciesBasedProjectPanel>([](CreateSpeciesBasedProjectPanel* panel) {
+        panel->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+      });
+    }
+    window->form()->actionNew->trigger();
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(BoxAnswerer::instance().takeBoxes().size(), 1u);
+    QCOMPARE(gui_test::readFile(project), QByteArray("old"));
+    QCOMPARE(Histories::instance().recentProjects().value(0), project);  // still a project to open
   }
 
   void aRunCutShortFailsAndStartsNothingMore() {

@@ -1,6 +1,6 @@
 // The start dialog and the new-project save dialog: modes, the OK button's
-// checks, the recent list, the pre-open check and what a new project may
-// replace.
+// checks, the recent list, the pre-open check, what a new project may
+// replace and when it does.
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 
 #include "gui/histories.h"
+#include "gui/widgets/project_replacement.h"
 #include "gui/widgets/start_project_widget.h"
 #include "shell_test_support.h"
 
@@ -144,29 +145,30 @@ class StartProjectTest : public QObject {
     QTest::addColumn<QString>("otherFile");     // a file that must survive, when not empty
     QTest::addColumn<QList<int>>("answers");    // buttons for the boxes, in order
     QTest::addColumn<QString>("result");        // expected result file name; empty: nothing chosen
-    QTest::addColumn<bool>("oldGone");
+    QTest::addColumn<bool>("agreed");           // the old project is to be replaced when the run starts
     QTest::newRow("bare name") << "burn" << false << "" << QList<int>{} << "burn.nvk" << false;
     QTest::newRow("nvk name") << "burn.nvk" << false << "" << QList<int>{} << "burn.nvk" << false;
-    QTest::newRow("species input refused") << "run.species.out" << false << "run.species.out"
-                                           << QList<int>{QMessageBox::Yes, QMessageBox::Ok} << "" << false;
-    QTest::newRow("existing project, yes") << "old.nvk" << true << ""
-                                           << QList<int>{QMessageBox::Yes, QMessageBox::Yes} << "old.nvk" << true;
-    QTest::newRow("existing project, no") << "old.nvk" << true << ""
-                                          << QList<int>{QMessageBox::Yes, QMessageBox::No} << "" << false;
-    QTest::newRow("result folder left alone") << "old.nvk" << false << "" << QList<int>{QMessageBox::Yes}
-                                              << "old.nvk" << true;
+    QTest::newRow("species input refused")
+        << "run.species.out" << false << "run.species.out" << QList<int>{QMessageBox::Ok} << "" << false;
+    QTest::newRow("existing project, yes")
+        << "old.nvk" << true << "" << QList<int>{QMessageBox::Yes} << "old.nvk" << true;
+    QTest::newRow("existing project, no")
+        << "old.nvk" << true << "" << QList<int>{QMessageBox::No} << "" << false;
+    QTest::newRow("result folder only")
+        << "old.nvk" << false << "" << QList<int>{QMessageBox::Yes} << "old.nvk" << true;
     QTest::newRow("cancelled") << "" << false << "" << QList<int>{} << "" << false;
   }
 
+  // One question names all a new project would replace; nothing is deleted before its run starts.
   void aNewProjectNeedsANvkNameAndConsentToReplace() {
     QFETCH(QString, chosen);
     QFETCH(bool, oldProject);
     QFETCH(QString, otherFile);
     QFETCH(QList<int>, answers);
     QFETCH(QString, result);
-    QFETCH(bool, oldGone);
+    QFETCH(bool, agreed);
     const QString dir = gui_test::makeFolder(QString("new-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
-    const bool folderOnly = QString(QTest::currentDataTag()) == "result folder left alone";
+    const bool folderOnly = QString(QTest::currentDataTag()) == "result folder only";
     if (oldProject) gui_test::writeFile(dir + "/old.nvk", "outline");
     if (oldProject || folderOnly) gui_test::writeFile(dir + "/old/dump/context.dp", "dump");
     if (!otherFile.isEmpty()) gui_test::writeFile(dir + "/" + otherFile, "species");
@@ -177,19 +179,69 @@ class StartProjectTest : public QObject {
     const auto boxes = BoxAnswerer::instance().takeBoxes();
     QCOMPARE(path, result.isEmpty() ? QString() : dir + "/" + result);
     QCOMPARE(int(boxes.size()), answers.size());
-    for (const auto& box : boxes) {
-      if (box.title == "Confirm Overwrite") {
-        QVERIFY2(box.text.contains(dir + "/old\n"), qPrintable(box.text));
-        QCOMPARE(box.text.contains(dir + "/old.nvk"), oldProject);
-      }
+    if (chosen == "old.nvk") {
+      QCOMPARE(boxes[0].title, QStringLiteral("Confirm Overwrite"));
+      const QString named = oldProject ? dir + "/old.nvk\n" + dir + "/old\n" : dir + "/old\n";
+      QVERIFY2(boxes[0].text.contains("replaces:\n" + named), qPrintable(boxes[0].text));
     }
-    if (chosen == "run.species.out") {
-      QCOMPARE(boxes.back().title, QStringLiteral("Invalid Project File"));
-    }
+    if (chosen == "run.species.out") QCOMPARE(boxes.back().title, QStringLiteral("Invalid Project File"));
     if (!otherFile.isEmpty()) QCOMPARE(gui_test::readFile(dir + "/" + otherFile), QByteArray("species"));
-    if (oldProject) QCOMPARE(QFileInfo::exists(dir + "/old.nvk"), !oldGone);
-    if (oldProject || folderOnly) QCOMPARE(QFileInfo::exists(dir + "/old"), !oldGone);
+    if (oldProject) QCOMPARE(gui_test::readFile(dir + "/old.nvk"), QByteArray("outline"));
+    if (oldProject || folderOnly)
+      QCOMPARE(gui_test::readFile(dir + "/old/dump/context.dp"), QByteArray("dump"));
+    QCOMPARE(ProjectReplacement::agreedOutline(), agreed ? dir + "/old.nvk" : QString());
     QCOMPARE(Histories::instance().recentProjects(), path.isEmpty() ? QStringList{} : QStringList{path});
+  }
+
+  void onlyTheAgreedProjectGoesWhenItsRunStarts_data() {
+    QTest::addColumn<int>("answer");          // to the question about old.nvk; 0: no question (a fresh path)
+    QTest::addColumn<QString>("runProject");  // the engine's project when the run starts
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("agreed") << int(QMessageBox::Yes) << "old.nvk" << true;
+    QTest::newRow("declined") << int(QMessageBox::No) << "old.nvk" << false;
+    QTest::newRow("agreed, another project runs") << int(QMessageBox::Yes) << "other.nvk" << false;
+    QTest::newRow("a fresh path its scan filled") << 0 << "fresh.nvk" << false;
+  }
+
+  void onlyTheAgreedProjectGoesWhenItsRunStarts() {
+    QFETCH(int, answer);
+    QFETCH(QString, runProject);
+    QFETCH(bool, replaced);
+    const QString dir =
+        gui_test::makeFolder(QString("run-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    for (const QString& name : {QString("old"), QString("other")}) {
+      gui_test::writeFile(dir + "/" + name + ".nvk", "outline");
+      gui_test::writeFile(dir + "/" + name + "/dump/context.dp", "dump");
+      gui_test::writeFile(dir + "/" + name + "/mass/mass.csv", "readable copy");
+    }
+    ProjectReplacement::forget();
+    const QString asked = answer ? dir + "/old.nvk" : dir + "/fresh.nvk";
+    if (answer) BoxAnswerer::instance().expect(QMessageBox::StandardButton(answer));
+    QCOMPARE(ProjectReplacement::confirm(nullptr, asked), answer != QMessageBox::No);
+    QCOMPARE(int(BoxAnswerer::instance().takeBoxes().size()), answer ? 1 : 0);
+    if (!answer) {
+      // What an initialisation writes for a fresh path is not asked about again.
+      gui_test::writeFile(dir + "/fresh/dump/context.dp", "scan");
+      QVERIFY(ProjectReplacement::confirm(nullptr, asked));
+      QCOMPARE(BoxAnswerer::instance().takeBoxes().size(), 0u);
+    }
+
+    AnalyzerMutableFileContainer().setProjectPath((dir + "/" + runProject).toStdString());
+    AnalyzerMutableSimulator().projectType = analyzer::ProjectType::SpeciesReaxc;
+    QVERIFY(ProjectReplacement::replaceBeforeRun());
+    QCOMPARE(QFileInfo::exists(dir + "/old.nvk"), !replaced);
+    QCOMPARE(QFileInfo::exists(dir + "/old/mass/mass.csv"), !replaced);
+    QCOMPARE(QFileInfo::exists(dir + "/old/dump/context.dp"), !replaced);
+    QCOMPARE(gui_test::readFile(dir + "/other/mass/mass.csv"), QByteArray("readable copy"));
+    if (!answer) QCOMPARE(gui_test::readFile(dir + "/fresh/dump/context.dp"), QByteArray("scan"));
+    if (replaced) {
+      // The run writes its tables into empty item folders.
+      for (const char* item : {"dump", "molecules", "mass"}) {
+        QVERIFY(QDir(dir + "/old/" + item).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+      }
+      QCOMPARE(QDir(dir + "/old").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 3);
+    }
+    QCOMPARE(ProjectReplacement::agreedOutline(), QString());  // settled for that run only
   }
 };
 

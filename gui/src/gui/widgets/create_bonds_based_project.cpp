@@ -11,12 +11,12 @@
 #include <thread>
 
 #include "analyzer/exports.h"
-#include "gui/file_stream.h"
 #include "gui/location.h"
 #include "gui/task_threads.h"
-#include "gui/widgets/project_panel_inputs.h"
 #include "gui/widgets/create_species_based_project.h"
 #include "gui/widgets/periodic_elements_table_widget.h"
+#include "gui/widgets/project_panel_inputs.h"
+#include "gui/widgets/project_replacement.h"
 #include "gui/widgets/setup_atoms_details.h"
 #include "nuclid/atoms.h"
 #include "tellog/tellog.h"
@@ -32,9 +32,8 @@ constexpr int kTrajectoryBit = 4;
 constexpr int kImageFlagBit = 8;
 constexpr int kAtomsBit = 16;
 constexpr int kReady = 31;
-const char kRedBorder[] = "QLineEdit { border: 1px solid red; }";
 
-bool emptyOrFile(const QString& text) { return text.isEmpty() || QFileInfo(text).isFile(); }
+bool emptyOrFile(const QString& path) { return path.isEmpty() || QFileInfo(path).isFile(); }
 
 }  // namespace
 
@@ -57,7 +56,7 @@ CreateBondsBasedProjectPanel::CreateBondsBasedProjectPanel(QWidget* parent, cons
   const int threads = static_cast<int>(std::thread::hardware_concurrency());
   ui_->cpuCoresSpinBox->setRange(1, std::max(2, 2 * threads));
   ui_->cpuCoresSpinBox->setValue(std::max(1, threads - 1));
-  if (!projectPath.isEmpty()) readiness_ |= kProjectPathBit;
+  if (!projectPath.trimmed().isEmpty()) readiness_ |= kProjectPathBit;
   ui_->groupBox->setEnabled(readiness_ == kReady);
   ui_->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(readiness_ == kReady);
 
@@ -91,16 +90,17 @@ void CreateBondsBasedProjectPanel::setupSlots() {
           &CreateBondsBasedProjectPanel::onSetupAtomsDetailsRequested);
   connect(ui_->groupBox, &QGroupBox::toggled, this, &CreateBondsBasedProjectPanel::onOptionsToggled);
   connect(ui_->addAtomPushButton, &QPushButton::clicked, this, &CreateBondsBasedProjectPanel::onAddAtomRequested);
-  connect(ui_->projectDirectoryLineEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-    setMaskBit(kProjectPathBit, !text.isEmpty());
-    emit projectPathChanged(text);
+  connect(ui_->projectDirectoryLineEdit, &QLineEdit::textChanged, this, [this] {
+    const QString path = pathOf(ui_->projectDirectoryLineEdit);
+    setMaskBit(kProjectPathBit, !path.isEmpty());
+    emit projectPathChanged(path);
   });
   connect(ui_->bondsFilePathLineEdit, &QLineEdit::textChanged, this,
-          [this](const QString& text) { setMaskBit(kBondsFileBit, QFileInfo(text).isFile()); });
+          [this] { setMaskBit(kBondsFileBit, QFileInfo(pathOf(ui_->bondsFilePathLineEdit)).isFile()); });
   connect(ui_->trajFilePathLineEdit, &QLineEdit::textChanged, this,
-          [this](const QString& text) { setMaskBit(kTrajectoryBit, emptyOrFile(text)); });
+          [this] { setMaskBit(kTrajectoryBit, emptyOrFile(pathOf(ui_->trajFilePathLineEdit))); });
   connect(ui_->imageFlagFilePathLineEdit, &QLineEdit::textChanged, this,
-          [this](const QString& text) { setMaskBit(kImageFlagBit, emptyOrFile(text)); });
+          [this] { setMaskBit(kImageFlagBit, emptyOrFile(pathOf(ui_->imageFlagFilePathLineEdit))); });
   connect(ui_->atomicSymbolLineEdit, &QLineEdit::textChanged, this, &CreateBondsBasedProjectPanel::onAtomTextChanged);
   connect(ui_->atomicSymbolLineEdit, &QLineEdit::editingFinished, this,
           &CreateBondsBasedProjectPanel::onAtomEditingFinished);
@@ -118,13 +118,7 @@ void CreateBondsBasedProjectPanel::setMaskBit(int bit, bool on) {
 }
 
 void CreateBondsBasedProjectPanel::onAtomTextChanged() {
-  const QString text = ui_->atomicSymbolLineEdit->text().trimmed();
-  bool valid = !text.isEmpty();
-  for (const QString& part : atomParts(text)) {
-    if (atoms::canonicalizeSymbol(part.toStdString()).empty()) valid = false;
-  }
-  setMaskBit(kAtomsBit, valid);
-  ui_->atomicSymbolLineEdit->setStyleSheet(valid || text.isEmpty() ? QString() : QString::fromLatin1(kRedBorder));
+  setMaskBit(kAtomsBit, checkAtomField(ui_->atomicSymbolLineEdit));
 }
 
 void CreateBondsBasedProjectPanel::onAtomEditingFinished() {
@@ -176,7 +170,7 @@ void CreateBondsBasedProjectPanel::onSelectBondsFileRequested() {
   if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return;
   ui_->bondsFilePathLineEdit->setText(chosen);
   const QFileInfo info(chosen);
-  if (ui_->projectDirectoryLineEdit->text().isEmpty()) {
+  if (pathOf(ui_->projectDirectoryLineEdit).isEmpty()) {
     const QString resultDir = Location::buildPath(info.path(), info.completeBaseName());
     const QString suggestion = resultDir + ".nvk";
     if (!QFileInfo::exists(resultDir) && !QFileInfo::exists(suggestion) && !projectPathHoldsAnInput(suggestion)) {
@@ -207,22 +201,24 @@ void CreateBondsBasedProjectPanel::onSelectImageFlagFileRequested() {
 bool CreateBondsBasedProjectPanel::projectPathHoldsAnInput(const QString& projectPath) const {
   for (const QLineEdit* input :
        {ui_->bondsFilePathLineEdit, ui_->trajFilePathLineEdit, ui_->imageFlagFilePathLineEdit}) {
-    if (projectPathHoldsInput(projectPath, input->text())) return true;
+    if (projectPathHoldsInput(projectPath, pathOf(input))) return true;
   }
   return false;
 }
 
 void CreateBondsBasedProjectPanel::onSelectProjectPathRequested() {
-  const QString chosen = QFileDialog::getSaveFileName(this, "Create a Bonds-Based Project",
-                                                      Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.nvk"),
-                                                      "Nivarel Files (*.nvk);;All Files (*);;");
+  // The replacement question names all a project there would replace: the dialog asks nothing of its own.
+  const QString chosen = QFileDialog::getSaveFileName(
+      this, "Create a Bonds-Based Project",
+      Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.nvk"),
+      "Nivarel Files (*.nvk);;All Files (*);;", nullptr, QFileDialog::DontConfirmOverwrite);
   if (!chosen.isEmpty()) {
     if (projectPathHoldsAnInput(chosen)) {
       showError(tr("Invalid Project Path"),
                 tr("Project path %1 would overwrite an input file, please choose another path").arg(chosen));
       return;
     }
-    if (!askOverwriteIfExists(chosen, true) || !removeDirectoryIfExists(chosen, true)) return;
+    if (!ProjectReplacement::confirm(this, chosen)) return;
   }
   ui_->projectDirectoryLineEdit->setText(chosen);
   setAutoDetectedFilePathsIfEmpty(QFileInfo(chosen).path());
@@ -234,7 +230,7 @@ void CreateBondsBasedProjectPanel::setAutoDetectedFilePathsIfEmpty(const QString
                                                            {ui_->trajFilePathLineEdit, "dump.lammpstrj"},
                                                            {ui_->imageFlagFilePathLineEdit, "image.flag"}};
   for (const auto& [field, name] : candidates) {
-    if (!field->text().isEmpty()) continue;
+    if (!pathOf(field).isEmpty()) continue;
     const QString candidate = Location::buildPath(folder, name);
     if (QFileInfo(candidate).isFile()) field->setText(candidate);
   }
@@ -293,12 +289,14 @@ bool CreateBondsBasedProjectPanel::initializeOptions(bool start) {
     }
     values[i] = *value;
   }
-  const QString projectPath = ui_->projectDirectoryLineEdit->text();
+  const QString projectPath = pathOf(ui_->projectDirectoryLineEdit);
   if (projectPathHoldsAnInput(projectPath)) {
     showError(tr("Invalid Project Path"),
               tr("Project path %1 would overwrite an input file, please choose another path").arg(projectPath));
     return false;
   }
+  // An initialisation writes into the project's results folder: a typed path is asked about first.
+  if (!ProjectReplacement::confirm(this, projectPath)) return false;
   analyzer::Options& options = AnalyzerMutableOptions();
   // An early initialisation keeps every timestep; OK writes the user's range.
   options.timestepFilter.start = start ? values[2] : 0;
@@ -328,7 +326,7 @@ bool CreateBondsBasedProjectPanel::initializeSimulator(bool start) {
     connect(initThread_.get(), &QThread::finished, this, &CreateBondsBasedProjectPanel::onOptionsInitializationFinished,
             Qt::QueuedConnection);
   }
-  const QString bondsPath = ui_->bondsFilePathLineEdit->text();
+  const QString bondsPath = pathOf(ui_->bondsFilePathLineEdit);
   const bool asked = !start && bondsPath == lastInitializedBondsPath_;
   lastInitializedBondsPath_ = bondsPath;
   if (asked && QMessageBox::question(this, tr("Reinitialize?"), tr("Already initialized options, reinitialize or not?"),
@@ -346,10 +344,10 @@ bool CreateBondsBasedProjectPanel::initializeSimulator(bool start) {
 void CreateBondsBasedProjectPanel::resetSimulatorInformation() {
   AnalyzerMutableSimulator().clear();
   analyzer::FileContainer& files = AnalyzerMutableFileContainer();
-  files.setFilePath(analyzer::FileContainer::Bonds, ui_->bondsFilePathLineEdit->text().toStdString());
-  files.setFilePath(analyzer::FileContainer::Trajs, ui_->trajFilePathLineEdit->text().toStdString());
-  files.setFilePath(analyzer::FileContainer::Image, ui_->imageFlagFilePathLineEdit->text().toStdString());
-  files.setProjectPath(ui_->projectDirectoryLineEdit->text().toStdString());
+  files.setFilePath(analyzer::FileContainer::Bonds, pathOf(ui_->bondsFilePathLineEdit).toStdString());
+  files.setFilePath(analyzer::FileContainer::Trajs, pathOf(ui_->trajFilePathLineEdit).toStdString());
+  files.setFilePath(analyzer::FileContainer::Image, pathOf(ui_->imageFlagFilePathLineEdit).toStdString());
+  files.setProjectPath(pathOf(ui_->projectDirectoryLineEdit).toStdString());
   AnalyzerMutableSimulator().projectType = analyzer::ProjectType::BondsReaxc;
 }
 

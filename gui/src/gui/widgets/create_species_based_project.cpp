@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "analyzer/exports.h"
-#include "gui/file_stream.h"
 #include "gui/location.h"
 #include "gui/task_threads.h"
-#include "gui/widgets/project_panel_inputs.h"
 #include "gui/widgets/periodic_elements_table_widget.h"
+#include "gui/widgets/project_panel_inputs.h"
+#include "gui/widgets/project_replacement.h"
 #include "nuclid/atoms.h"
 #include "tellog/tellog.h"
 #include "ui_create_species_based_project.h"
@@ -29,7 +29,6 @@ constexpr int kProjectPathBit = 1;
 constexpr int kSpeciesFileBit = 2;
 constexpr int kAtomsBit = 4;
 constexpr int kReady = kProjectPathBit | kSpeciesFileBit | kAtomsBit;
-const char kRedBorder[] = "QLineEdit { border: 1px solid red; }";
 
 // A mass the engine can use: finite and above 0.
 std::optional<float> parseMass(const QString& text) {
@@ -108,12 +107,13 @@ void CreateSpeciesBasedProjectPanel::setupSlots() {
           &CreateSpeciesBasedProjectPanel::onRestoreAtomsMassRequested);
   connect(ui_->groupBox, &QGroupBox::toggled, this, &CreateSpeciesBasedProjectPanel::onOptionsToggled);
   connect(ui_->addAtomPushButton, &QPushButton::clicked, this, &CreateSpeciesBasedProjectPanel::onAddAtomRequested);
-  connect(ui_->projectDirectoryLineEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-    setMaskBit(kProjectPathBit, !text.trimmed().isEmpty());
-    emit projectPathChanged(text);
+  connect(ui_->projectDirectoryLineEdit, &QLineEdit::textChanged, this, [this] {
+    const QString path = pathOf(ui_->projectDirectoryLineEdit);
+    setMaskBit(kProjectPathBit, !path.isEmpty());
+    emit projectPathChanged(path);
   });
   connect(ui_->speciesFilePathLineEdit, &QLineEdit::textChanged, this,
-          [this](const QString& text) { setMaskBit(kSpeciesFileBit, QFileInfo(text.trimmed()).isFile()); });
+          [this] { setMaskBit(kSpeciesFileBit, QFileInfo(pathOf(ui_->speciesFilePathLineEdit)).isFile()); });
   connect(ui_->atomsMassLineEdit, &QLineEdit::textChanged, this, &CreateSpeciesBasedProjectPanel::onMassTextChanged);
   connect(ui_->atomsMassComboBox, &QComboBox::currentTextChanged, this, &CreateSpeciesBasedProjectPanel::showMassOf);
   connect(ui_->atomicSymbolLineEdit, &QLineEdit::textChanged, this, &CreateSpeciesBasedProjectPanel::onAtomTextChanged);
@@ -134,13 +134,7 @@ void CreateSpeciesBasedProjectPanel::setMaskBit(int bit, bool on) {
 }
 
 void CreateSpeciesBasedProjectPanel::onAtomTextChanged() {
-  const QString text = ui_->atomicSymbolLineEdit->text().trimmed();
-  bool valid = !text.isEmpty();
-  for (const QString& part : atomParts(text)) {
-    if (atoms::canonicalizeSymbol(part.toStdString()).empty()) valid = false;
-  }
-  setMaskBit(kAtomsBit, valid);
-  ui_->atomicSymbolLineEdit->setStyleSheet(valid || text.isEmpty() ? QString() : QString::fromLatin1(kRedBorder));
+  setMaskBit(kAtomsBit, checkAtomField(ui_->atomicSymbolLineEdit));
 }
 
 void CreateSpeciesBasedProjectPanel::onAtomEditingFinished() {
@@ -181,8 +175,11 @@ void CreateSpeciesBasedProjectPanel::onMassTextChanged(const QString& text) {
   if (!atom) return;
   // Only a usable mass reaches the table; anything else keeps the last one and marks the field.
   const auto mass = parseMass(text);
-  ui_->atomsMassLineEdit->setStyleSheet(mass ? QString() : QString::fromLatin1(kRedBorder));
   if (mass) atom->mass = *mass;
+  markField(ui_->atomsMassLineEdit,
+            mass ? QString()
+                 : tr("A mass must be a number above 0; %1 keeps %2")
+                       .arg(QString::fromStdString(atom->symbol), massText(atom->mass)));
 }
 
 void CreateSpeciesBasedProjectPanel::onRestoreAtomsMassRequested() {
@@ -190,8 +187,11 @@ void CreateSpeciesBasedProjectPanel::onRestoreAtomsMassRequested() {
   if (symbol.isEmpty()) return;
   for (const atoms::Atom* detected : AnalyzerAtomsContainer().atoms()) {
     if (QString::fromStdString(detected->symbol) != symbol) continue;
-    if (atoms::Atom* atom = panelAtoms_.get(symbol.toStdString())) atom->mass = detected->mass;
-    ui_->atomsMassLineEdit->setText(massText(detected->mass));
+    // The detected record carries the user's mass once an initialisation has applied it: the
+    // element library holds the one to restore.
+    const float mass = atoms::atomBySymbol(detected->symbol).mass;
+    if (atoms::Atom* atom = panelAtoms_.get(symbol.toStdString())) atom->mass = mass;
+    ui_->atomsMassLineEdit->setText(massText(mass));
     return;
   }
   LOG_ERROR("Failed: {}, return", fmt::format("Not found atom `{}` in atoms container", symbol.toStdString()));
@@ -203,30 +203,33 @@ void CreateSpeciesBasedProjectPanel::onSelectSpeciesFileRequested() {
                                    "Species Files(*.out *.species);;All Files (*)", nullptr, QFileDialog::ReadOnly);
   if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return;
   ui_->speciesFilePathLineEdit->setText(chosen);
-  if (ui_->projectDirectoryLineEdit->text().isEmpty()) {
+  if (pathOf(ui_->projectDirectoryLineEdit).isEmpty()) {
     const QString suggestion = suggestedProjectPath(chosen);
     if (!suggestion.isEmpty()) ui_->projectDirectoryLineEdit->setText(suggestion);
   }
 }
 
 void CreateSpeciesBasedProjectPanel::onSelectProjectPathRequested() {
-  const QString chosen = QFileDialog::getSaveFileName(this, "Create a Species-Based Project",
-                                                      Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.nvk"),
-                                                      "Nivarel Files (*.nvk);;All Files (*);;");
+  // The replacement question names all a project there would replace: the dialog asks nothing of its own.
+  const QString chosen = QFileDialog::getSaveFileName(
+      this, "Create a Species-Based Project",
+      Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.nvk"),
+      "Nivarel Files (*.nvk);;All Files (*);;", nullptr, QFileDialog::DontConfirmOverwrite);
   if (!chosen.isEmpty()) {
-    if (projectPathHoldsInput(chosen, ui_->speciesFilePathLineEdit->text())) {
+    if (projectPathHoldsInput(chosen, pathOf(ui_->speciesFilePathLineEdit))) {
       showError(tr("Invalid Project Path"),
                 tr("Project path %1 would overwrite the species file, please choose another path").arg(chosen));
       return;
     }
-    if (!askOverwriteIfExists(chosen, true) || !removeDirectoryIfExists(chosen, true)) return;
+    if (!ProjectReplacement::confirm(this, chosen)) return;
   }
   ui_->projectDirectoryLineEdit->setText(chosen);
   setAutoDetectedFilePathsIfEmpty(QFileInfo(chosen).path());
 }
 
 void CreateSpeciesBasedProjectPanel::setAutoDetectedFilePathsIfEmpty(const QString& folder) {
-  if (folder.isEmpty() || !QFileInfo(folder).isDir() || !ui_->speciesFilePathLineEdit->text().isEmpty()) return;
+  if (folder.isEmpty() || !QFileInfo(folder).isDir() || !pathOf(ui_->speciesFilePathLineEdit).isEmpty())
+    return;
   const QString candidate = Location::buildPath(folder, "species.out");
   if (QFileInfo(candidate).isFile()) ui_->speciesFilePathLineEdit->setText(candidate);
 }
@@ -285,12 +288,14 @@ bool CreateSpeciesBasedProjectPanel::initializeOptions(bool start) {
     field.value = *value;
   }
 
-  const QString projectPath = ui_->projectDirectoryLineEdit->text().trimmed();
-  if (projectPathHoldsInput(projectPath, ui_->speciesFilePathLineEdit->text())) {
+  const QString projectPath = pathOf(ui_->projectDirectoryLineEdit);
+  if (projectPathHoldsInput(projectPath, pathOf(ui_->speciesFilePathLineEdit))) {
     showError(tr("Invalid Project Path"),
               tr("Project path %1 would overwrite the species file, please choose another path").arg(projectPath));
     return false;
   }
+  // An initialisation writes into the project's results folder: a typed path is asked about first.
+  if (!ProjectReplacement::confirm(this, projectPath)) return false;
 
   analyzer::Options& options = AnalyzerMutableOptions();
   // An early initialisation keeps every timestep, so the boxes offer all of them; OK writes the user's range.
@@ -322,7 +327,7 @@ bool CreateSpeciesBasedProjectPanel::initializeSimulator(bool start) {
     connect(initThread_.get(), &QThread::finished, this,
             &CreateSpeciesBasedProjectPanel::onOptionsInitializationFinished, Qt::QueuedConnection);
   }
-  const QString speciesPath = ui_->speciesFilePathLineEdit->text();
+  const QString speciesPath = pathOf(ui_->speciesFilePathLineEdit);
   const bool asked = !start && speciesPath == lastInitializedSpeciesPath_;
   lastInitializedSpeciesPath_ = speciesPath;
   if (asked && QMessageBox::question(this, tr("Reinitialize?"), tr("Already initialized options, reinitialize or not?"),
@@ -341,7 +346,7 @@ void CreateSpeciesBasedProjectPanel::resetSimulatorInformation(const QString& sp
   analyzer::Simulator& simulator = AnalyzerMutableSimulator();
   simulator.clear();
   AnalyzerMutableFileContainer().setFilePath(analyzer::FileContainer::Species, speciesPath.toStdString());
-  AnalyzerMutableFileContainer().setProjectPath(ui_->projectDirectoryLineEdit->text().toStdString());
+  AnalyzerMutableFileContainer().setProjectPath(pathOf(ui_->projectDirectoryLineEdit).toStdString());
   simulator.projectType = analyzer::ProjectType::SpeciesReaxc;
 }
 

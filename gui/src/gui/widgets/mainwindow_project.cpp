@@ -20,6 +20,7 @@
 #include "gui/widgets/information_widget.h"
 #include "gui/widgets/mainwindow.h"
 #include "gui/widgets/progress_table.h"
+#include "gui/widgets/project_replacement.h"
 #include "gui/widgets/stacked_area_widget.h"
 #include "gui/widgets/start_project_widget.h"
 #include "tellog/tellog.h"
@@ -125,6 +126,11 @@ bool MainWindow::prepareProjectStart(const QString& projectPath, const AnalyzerP
 
 void MainWindow::onStartProcessRequested() {
   if (refuseWhileStageRuns(tr("Starting a run"))) return;
+  // An old project the user agreed to replace goes only now: any cancel before this kept it.
+  if (!ProjectReplacement::replaceBeforeRun()) {
+    LOG_ERROR("Failed: {}, return", "Replacing the old project failed");
+    return;
+  }
   if (const analyzer::Status status = AnalyzerWriteOutlineFrameWork(); !status.ok()) {
     showEngineFailure(status);
     return;

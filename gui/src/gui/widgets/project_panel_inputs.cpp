@@ -1,5 +1,7 @@
 #include "gui/widgets/project_panel_inputs.h"
 
+#include <QLineEdit>
+#include <QObject>
 #include <QRegularExpression>
 #include <QSpinBox>
 
@@ -9,12 +11,36 @@
 
 #include "analyzer/exports.h"
 #include "gui/widgets/timestep_spin_box.h"
+#include "nuclid/atoms.h"
 
 namespace gui::internal {
+
+QString pathOf(const QLineEdit* field) { return field->text().trimmed(); }
+
+void markField(QLineEdit* field, const QString& reason) {
+  field->setStyleSheet(reason.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 1px solid red; }"));
+  field->setToolTip(reason);
+}
 
 QStringList atomParts(const QString& text) {
   static const QRegularExpression blanks(QStringLiteral("\\s+"));
   return text.split(blanks, Qt::SkipEmptyParts);
+}
+
+bool checkAtomField(QLineEdit* field) {
+  const QStringList parts = atomParts(field->text());
+  QStringList refused;
+  for (const QString& part : parts) {
+    if (atoms::canonicalizeSymbol(part.toStdString()).empty()) refused << part;
+  }
+  QString reason;
+  if (refused.size() == 1) {
+    reason = QObject::tr("%1 is not an element symbol").arg(refused.first());
+  } else if (!refused.isEmpty()) {
+    reason = QObject::tr("%1 are not element symbols").arg(refused.join(QStringLiteral(", ")));
+  }
+  markField(field, reason);
+  return !parts.isEmpty() && refused.isEmpty();
 }
 
 std::optional<std::uint32_t> parseUnsigned(const QString& text) {

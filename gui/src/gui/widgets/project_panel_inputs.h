@@ -1,6 +1,6 @@
 #pragma once
-// What the species and bonds project dialogs read from their fields alike: atom symbols,
-// optional numbers, and the timestep boxes bound to the engine's timesteps.
+// What the species and bonds project dialogs read from their fields alike: paths, atom
+// symbols, optional numbers, and the timestep boxes bound to the engine's timesteps.
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+class QLineEdit;
 class QSpinBox;
 
 namespace analyzer {
@@ -18,8 +19,16 @@ namespace gui::internal {
 
 class TimestepSpinBox;
 
+// The path a path field holds: its text less surrounding blanks. The field's check and the
+// engine both take this text.
+QString pathOf(const QLineEdit* field);
+// Marks a refused field in red with `reason` as its tooltip; an empty reason clears the mark.
+void markField(QLineEdit* field, const QString& reason);
 // The symbols of an atom field, split at blanks.
 QStringList atomParts(const QString& text);
+// Whether an atom field holds symbols, each one an element's; parts that are none are named
+// in the field's mark (an empty field is not marked).
+bool checkAtomField(QLineEdit* field);
 // An unsigned 32-bit number in base 10; empty text is 0.
 std::optional<std::uint32_t> parseUnsigned(const QString& text);
 // A finite 32-bit float; empty text is 0.

@@ -387,6 +387,21 @@ bool SetupAtomsDetailsPanel::hasRestorableSelection() const {
 void SetupAtomsDetailsPanel::accept() {
   analyzer::UserAtoms rows;
   for (const auto& [row, type] : rowTypes_) {
+    // An added row keeps the placeholder "X" until the user names its element.
+    const std::string& symbol = currentAtoms_[static_cast<std::size_t>(row)].symbol;
+    if (!atoms::validSymbol(symbol)) {
+      const QString title = tr("Invalid Atom Symbol");
+      const QString text =
+          tr("Row %1 (type %2) has the symbol %3, which is no element: enter an element symbol "
+             "or delete the row")
+              .arg(row + 1)
+              .arg(type)
+              .arg(QString::fromStdString(symbol));
+      LOG_ERROR("{}: {}", title.toStdString(), text.toStdString());
+      QMessageBox::critical(this, title, text, QMessageBox::Ok);
+      ui_->tableWidget->setCurrentCell(row, SymbolColumn);
+      return;
+    }
     if (!rows.try_emplace(type, currentAtoms_[static_cast<std::size_t>(row)]).second) {
       const QString text = tr("Atom type must be unique, but type %1 appears multiple times").arg(type);
       LOG_ERROR("{}: {}", "Repeated Atom Types", text.toStdString());

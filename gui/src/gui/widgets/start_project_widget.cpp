@@ -9,11 +9,12 @@
 #include <QShortcut>
 
 #include "analyzer/exports.h"
-#include "gui/file_stream.h"
 #include "gui/formatters.h"
 #include "gui/histories.h"
 #include "gui/location.h"
 #include "gui/widgets/help_pages.h"
+#include "gui/widgets/project_replacement.h"
+#include "gui/window_utils.h"
 #include "tellog/tellog.h"
 #include "ui_start_project_widget.h"
 
@@ -35,26 +36,15 @@ void showHistoryRemovalFailure(QWidget* parent, const QString& path) {
   QMessageBox::critical(parent, title, text, QMessageBox::Ok);
 }
 
-// Asks once before a new project replaces an old one: names every path it would delete.
-bool confirmReplacement(QWidget* parent, const QString& path) {
-  QStringList doomed;
-  if (QFileInfo::exists(path)) doomed << QDir::toNativeSeparators(path);
-  const QString twin = twinPath(path);
-  if (!twin.isEmpty() && QFileInfo::exists(twin)) doomed << QDir::toNativeSeparators(twin);
-  if (doomed.isEmpty()) return true;
-  const auto answer = QMessageBox::question(
-      parent, QObject::tr("Confirm Overwrite"),
-      QObject::tr("Creating this project deletes:\n%1\n\nDo you want to replace them?").arg(doomed.join('\n')),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-  return answer == QMessageBox::Yes;
-}
-
 }  // namespace
 
 QString selectNewProjectPath(QWidget* parent) {
+  ProjectReplacement::forget();  // a new project: what an earlier one settled is asked about again
   const QString defaultPath = Location::buildPath(Location::USER_DOCUMENTS_PATH, "untitled.nvk");
+  // The question below names everything the new project would replace: the dialog asks nothing of its own.
   QString path = QFileDialog::getSaveFileName(parent, QObject::tr("Create New Project"), defaultPath,
-                                              QObject::tr("Nivarel Files(*.nvk)"));
+                                              QObject::tr("Nivarel Files(*.nvk)"), nullptr,
+                                              QFileDialog::DontConfirmOverwrite);
   LOG_INFO("User requested new project at `{}`", path);
   if (path.isEmpty()) return {};
   const QFileInfo info(path);
@@ -67,7 +57,7 @@ QString selectNewProjectPath(QWidget* parent) {
     QMessageBox::critical(parent, title, text, QMessageBox::Ok);
     return {};
   }
-  if (!confirmReplacement(parent, path) || !removeDirectoryIfExists(path, true)) {
+  if (!ProjectReplacement::confirm(parent, path)) {
     LOG_WARN("Aborted or failed overwrite of `{}`", path);
     return {};
   }

@@ -14,9 +14,10 @@ class StartProjectWidget;
 
 namespace gui::internal {
 
-// Asks for a new project file: a ".nvk" name (added to a bare name); an
-// existing project and its result folder are replaced only when the user
-// agrees to a question that names both. Empty when nothing was chosen.
+// Asks for a new project file: a ".nvk" name (added to a bare name). An
+// existing project there and its result folder are replaced, when its run
+// starts, only when the user agrees to one question that names both (see
+// ProjectReplacement). Empty when nothing was chosen.
 QString selectNewProjectPath(QWidget* parent);
 
 class StartProjectPanel : public QDialog {

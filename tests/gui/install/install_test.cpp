@@ -112,14 +112,8 @@ class InstallTest : public QObject {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs an X server: run under xvfb-run -a");
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) QSKIP("needs xdotool");
     const QString home = gui_test::makeFolder("launcher-home");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("LD_LIBRARY_PATH");
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/.local/share");
-    env.insert("XDG_CONFIG_HOME", home + "/.config");
     QProcess launcher;
-    launcher.setProcessEnvironment(env);
+    launcher.setProcessEnvironment(gui_test::launcherEnvironment(home));
     launcher.setProcessChannelMode(QProcess::MergedChannels);
     launcher.start(prefix + "/bin/nivarel-launcher", {});
     QVERIFY(launcher.waitForStarted());

@@ -78,6 +78,14 @@ QByteArray readFile(const QString& path) {
   return file.readAll();
 }
 
+QProcessEnvironment launcherEnvironment(const QString& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("QT_QPA_PLATFORM");
+  env.remove("LD_LIBRARY_PATH");
+  setHome(env, home);
+  return env;
+}
+
 bool isChild() { return qEnvironmentVariableIsSet(kChildMarker); }
 
 int runChild(const QString& testFunction, const QString& home, const QString& appFolder, QString* output,

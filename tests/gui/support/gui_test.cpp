@@ -34,7 +34,8 @@ QString& rootPath() {
   return path;
 }
 
-// A child's own HOME and XDG folders (the harness gives this process its own).
+// Points HOME and the XDG folders of a process to be started into `home`
+// (the harness gives this process its own).
 void setHome(QProcessEnvironment& env, const QString& home) {
   const std::pair<const char*, QString> variables[] = {
       {"HOME", home},

@@ -81,6 +81,8 @@ class NetworkDownloaderTest : public QObject {
 
  private slots:
   void initTestCase() {
+    // The cases plant files in the private folder: made as the updater makes it, 0700.
+    QVERIFY(gui::internal::privateDownloadFolder());
     if (!network_test::makeIdentity(gui_test::makeFolder("tls"), &certificate, &key))
       QSKIP("openssl is missing");
     network_test::trust(certificate);

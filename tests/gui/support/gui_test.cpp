@@ -8,12 +8,12 @@
 #include <QWidget>
 
 #include <spdlog/sinks/ostream_sink.h>
-#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "gui/location.h"
 #include "tellog/tellog.h"
@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* kChildMarker = "NIVAREL_GUI_TEST_CHILD";
 constexpr const char* kAppPathVariable = "NIVAREL_GUI_TEST_APP_PATH";
+// Set by the test harness (tests/run_isolated.sh): HOME is its home/, TMPDIR its tmp/.
+constexpr const char* kTestRootVariable = "NIVAREL_TEST_ROOT";
 // A program restarted by the code under test writes its arguments to this file and exits.
 constexpr const char* kRestartMarker = "NIVAREL_GUI_TEST_RESTARTED";
 
@@ -32,27 +34,22 @@ QString& rootPath() {
   return path;
 }
 
-void setHome(QProcessEnvironment* env, const QString& home) {
+// Points HOME and the XDG folders of a process to be started into `home`
+// (the harness gives this process its own).
+void setHome(QProcessEnvironment& env, const QString& home) {
   const std::pair<const char*, QString> variables[] = {
       {"HOME", home},
       {"XDG_DATA_HOME", home + "/.local/share"},
       {"XDG_CONFIG_HOME", home + "/.config"},
       {"XDG_CACHE_HOME", home + "/.cache"},
+      {"XDG_STATE_HOME", home + "/.local/state"},
       {"XDG_RUNTIME_DIR", home + "/runtime"},
   };
   for (const auto& [name, value] : variables) {
     QDir().mkpath(value);
-    if (env) {
-      env->insert(name, value);
-    } else {
-      qputenv(name, value.toLocal8Bit());
-    }
+    env.insert(name, value);
   }
   ::chmod((home + "/runtime").toLocal8Bit().constData(), 0700);
-}
-
-void removeRoot() {
-  if (!isChild() && !rootPath().isEmpty()) std::filesystem::remove_all(rootPath().toStdString());
 }
 
 }  // namespace
@@ -82,12 +79,20 @@ QByteArray readFile(const QString& path) {
   return file.readAll();
 }
 
+QProcessEnvironment launcherEnvironment(const QString& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("QT_QPA_PLATFORM");
+  env.remove("LD_LIBRARY_PATH");
+  setHome(env, home);
+  return env;
+}
+
 bool isChild() { return qEnvironmentVariableIsSet(kChildMarker); }
 
 int runChild(const QString& testFunction, const QString& home, const QString& appFolder, QString* output,
              const QStringList& extraArguments) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  setHome(&env, home);
+  setHome(env, home);
   env.insert(kChildMarker, "1");
   env.insert(kAppPathVariable, appFolder.isEmpty() ? appPath() : appFolder);
   QProcess child;
@@ -175,11 +180,15 @@ void prepareEnvironment(int argc, char** argv) {
     rootPath() = QString::fromLocal8Bit(qgetenv("HOME"));
     return;
   }
-  char pattern[] = "/tmp/nivarel-gui-test-XXXXXX";
-  if (!::mkdtemp(pattern)) qFatal("cannot make a temporary folder");
-  rootPath() = QString::fromLocal8Bit(pattern);
-  setHome(nullptr, rootPath() + "/home");
-  std::atexit(removeRoot);
+  if (qEnvironmentVariableIsEmpty(kTestRootVariable)) {
+    // Started by hand, not by CTest: run again inside the harness's own folders.
+    std::vector<char*> arguments{const_cast<char*>("sh"), const_cast<char*>(NIVAREL_RUN_ISOLATED)};
+    arguments.insert(arguments.end(), argv, argv + argc);
+    arguments.push_back(nullptr);
+    ::execv("/bin/sh", arguments.data());
+    qFatal("cannot start %s", NIVAREL_RUN_ISOLATED);
+  }
+  rootPath() = QString::fromLocal8Bit(qgetenv(kTestRootVariable));
 }
 
 void startApplication() {

@@ -1,8 +1,10 @@
 #pragma once
 // Shared harness of the GUI tests. NIVAREL_GUI_TEST_MAIN(Class) gives each
-// test executable its main: QT_QPA_PLATFORM=offscreen, a temporary HOME and
-// XDG folders (and a temporary application folder) made before the
-// application exists, then the QtTest run.
+// test executable its main: QT_QPA_PLATFORM=offscreen and a temporary
+// application folder made before the application exists, then the QtTest run.
+// The process's own HOME, XDG folders and TMPDIR come from the CTest harness
+// (tests/run_isolated.sh); an executable started by hand starts itself again
+// through it.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -20,7 +22,8 @@
 
 namespace gui_test {
 
-// The temporary root of this process: HOME, the XDG folders and the application folder lie under it.
+// The temporary root of this process: HOME (root/home), TMPDIR (root/tmp) and the
+// application folder lie under it.
 QString root();
 // The application folder the tests use in place of the program's own: it
 // holds configs/, and links to the build's data/ and resources/.
@@ -29,6 +32,10 @@ QString appPath();
 QString makeFolder(const QString& name);
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+// The environment of a launcher a test starts on the X server: no QT_QPA_PLATFORM, no
+// LD_LIBRARY_PATH (our libraries must come through RUNPATHs), its own HOME and XDG folders under `home`.
+QProcessEnvironment launcherEnvironment(const QString& home);
 
 // Whether this process is a child started by runChild.
 bool isChild();

@@ -104,7 +104,14 @@ class StartProjectTest : public QObject {
     QVERIFY(dialog.ok()->isEnabled());
   }
 
+  void aProjectThatFailsThePreOpenCheckStaysListedOnNo_data() {
+    QTest::addColumn<QString>("around");  // what the path field holds around the listed path
+    QTest::newRow("as listed") << QString("%1");
+    QTest::newRow("pasted with blanks") << QString("  %1 ");
+  }
+
   void aProjectThatFailsThePreOpenCheckStaysListedOnNo() {
+    QFETCH(QString, around);
     const QString dir = gui_test::makeFolder("truncated");
     const QString path = dir + "/cut.nvk";
     gui_test::writeFile(path, "<?xml version=\"1.0\"?>\n<Nivarel><Project name=\"cut\"");
@@ -113,6 +120,7 @@ class StartProjectTest : public QObject {
     QVERIFY(!expected.ok());
     setHistory({path});
     Dialog dialog;
+    dialog.path()->setText(around.arg(path));  // the check and the open both take the trimmed path
     QSignalSpy started(dialog.panel.data(), &StartProjectPanel::startRequested);
     BoxAnswerer::instance().expect(QMessageBox::Ok);
     BoxAnswerer::instance().expect(QMessageBox::No);
@@ -124,7 +132,7 @@ class StartProjectTest : public QObject {
     QCOMPARE(boxes[1].title, QStringLiteral("Remove Invalid Project"));
     QCOMPARE(started.size(), 0);
     QCOMPARE(Histories::instance().recentProjects(), QStringList{path});
-    QCOMPARE(dialog.path()->text(), path);
+    QCOMPARE(QString::fromStdString(AnalyzerFileContainer().projectPath()), path);
   }
 
   void cancelAsksTheApplicationToEnd() {

@@ -133,7 +133,7 @@ void StartProjectPanel::setupHistoryLists() {
 
 void StartProjectPanel::onOpenExistingModeToggled(bool open) {
   QPushButton* ok = ui->buttonBox->button(QDialogButtonBox::Ok);
-  ok->setEnabled(!open || isProjectFile(ui->projectPathLineEdit->text()));
+  ok->setEnabled(!open || isProjectFile(ui->projectPathLineEdit->text().trimmed()));
   ui->projectPathLineEdit->setEnabled(open);
   ui->browsePushButton->setEnabled(open);
   ui->recentProjectListWidget->setEnabled(open);
@@ -164,7 +164,8 @@ void StartProjectPanel::onAcceptRequested() {
     emit startRequested(StartProjectType::CreateNew, path);
     return;
   }
-  const QString path = ui->projectPathLineEdit->text();
+  // Trimmed once: the path checked to enable OK is the path opened.
+  const QString path = ui->projectPathLineEdit->text().trimmed();
   if (!Histories::instance().ensureValidRecentProjectOrPromptRemove(path, this)) {
     setupHistoryLists();
     return;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "gui/location.h"
@@ -135,6 +137,26 @@ class QssTest : public QObject {
       button->setIcon(icon);
       QVERIFY2(withIcon != without, qPrintable(buttonName + " draws no icon"));
     }
+  }
+
+  // A disabled button or field is drawn apart from an enabled one in every style.
+  void disabledControlsLookDisabled_data() {
+    QTest::addColumn<int>("style");
+    for (QSS::Style style : {QSS::Style::Light, QSS::Style::Orange, QSS::Style::Dark, QSS::Style::Admin}) {
+      QTest::addRow("%s", EnumIO<QSS::Style>::str(style).data()) << int(style);
+    }
+  }
+  void disabledControlsLookDisabled() {
+    QFETCH(int, style);
+    QSS::refreshAndUpdateSettings(QSS::Style(style));
+    const auto picture = [](QWidget&& widget, bool enabled) {
+      widget.setEnabled(enabled);
+      widget.resize(120, 30);
+      widget.ensurePolished();
+      return widget.grab().toImage();
+    };
+    QVERIFY(picture(QPushButton("Generate"), true) != picture(QPushButton("Generate"), false));
+    QVERIFY(picture(QLineEdit("C H O"), true) != picture(QLineEdit("C H O"), false));
   }
 
   void aMissingStyleFileClearsTheSheetButIsStored() {

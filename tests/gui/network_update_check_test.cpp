@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <memory>
@@ -271,7 +272,13 @@ class NetworkUpdateCheckTest : public QObject {
     serveInstaller(installer());
     UpdateCheck check(&window);
     const int before = query->connections();
+    QSignalSpy failures(check.updater(), &Updater::failed);
     runWatched(check, 40);
+    // The cancelled download still ends in a failure of its own, which shows no box,
+    // even when it comes before the closed dialog is gone.
+    emit check.updater()->failed(QStringLiteral("Operation canceled"));
+    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 2, 10000);
+    QCOMPARE(failures.at(1).at(0).toString(), QString("Operation canceled"));
     QCOMPARE(boxes.takeBoxes().size(), size_t(0));
     QVERIFY(!QFileInfo::exists(Updater::getInstallerPath("2.1.9")));
     boxes.expect(QMessageBox::Ok);

@@ -63,6 +63,12 @@ void UpdateCheck::run() {
       Qt::DirectConnection));
   updater_->start(latest);
   dialog->exec();
+  // Cancelled or acknowledged: what the download still reports (a cancelled one ends
+  // in a failure of its own) reaches no box, and the hidden dialog goes.
+  if (dialog_) {
+    QObject::disconnect(updater, nullptr, dialog_, nullptr);
+    dialog_->deleteLater();
+  }
 }
 
 }  // namespace gui::internal

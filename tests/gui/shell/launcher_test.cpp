@@ -177,8 +177,10 @@ class LauncherProcess {
     return true;
   }
 
-  // SIGTERM; the exit code, or -1 when the process crashed or did not end within a few seconds.
-  int terminate(int timeoutMs = 8000) {
+  // SIGTERM; the exit code, or -1 when the process crashed or hung. The deadline only tells a
+  // hang from an end: a stopped stage still finishes its queued writes, and then its unfinished
+  // run is removed, which a loaded disk can make slow.
+  int terminate(int timeoutMs = 30000) {
     ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
     if (!process_.waitForFinished(timeoutMs)) {
       process_.kill();

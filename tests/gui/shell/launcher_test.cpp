@@ -117,13 +117,8 @@ QString mappedLibrary(qint64 pid, const QString& name) {
 // The launcher in a process of its own, with its own HOME, driven by keys.
 class LauncherProcess {
  public:
-  explicit LauncherProcess(const QString& home) : home_(home) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/.local/share");
-    env.insert("XDG_CONFIG_HOME", home + "/.config");
-    process_.setProcessEnvironment(env);
+  explicit LauncherProcess(const QString& home) {
+    process_.setProcessEnvironment(gui_test::launcherEnvironment(home));
     process_.setProcessChannelMode(QProcess::MergedChannels);
   }
 
@@ -192,7 +187,6 @@ class LauncherProcess {
   QString output() { return log(); }
 
  private:
-  QString home_;
   QProcess process_;
   QString output_;
 };
@@ -274,14 +268,8 @@ class LauncherTest : public QObject {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs an X server: run under xvfb-run -a");
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) QSKIP("needs xdotool");
     const QString home = gui_test::makeFolder("launcher-home");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("LD_LIBRARY_PATH");  // our libraries must come through the RUNPATH
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/.local/share");
-    env.insert("XDG_CONFIG_HOME", home + "/.config");
     QProcess launcher;
-    launcher.setProcessEnvironment(env);
+    launcher.setProcessEnvironment(gui_test::launcherEnvironment(home));  // libraries through the RUNPATH
     launcher.setProcessChannelMode(QProcess::MergedChannels);
     launcher.start(NIVAREL_LAUNCHER, {});
     QVERIFY(launcher.waitForStarted());

@@ -84,10 +84,6 @@ void PlottableTableWidget::removeOne(int index) {
   }
 }
 
-void PlottableTableWidget::addLine(const QString& name, const QList<double>& xs, const QList<double>& ys) {
-  addLines({Line{name, xs, ys}});
-}
-
 void PlottableTableWidget::addLines(const QList<Line>& newLines) {
   refreshPlotWidgetIfClosed();
   const PlotWidget::AxisItem& axes = plotWidget->getAxisItems()[0];

@@ -47,9 +47,8 @@ class GUI_EXPORT PlottableTableWidget {
   QList<int> resolveColumnsToPlot(int column) const;
   // Forgets the line drawn at graph `index`; the lines above it move down one graph.
   void removeOne(int index);
-  // Draws a line named `name` unless one of that name is drawn, then brings the window up.
-  void addLine(const QString& name, const QList<double>& xs, const QList<double>& ys);
-  // addLine for each line, with the axes ranged once after the last: the cost follows the points.
+  // Draws each line whose name is not drawn yet, ranges the axes once after the last (the cost
+  // follows the points), then brings the window up.
   void addLines(const QList<Line>& newLines);
   // Whether `count` new lines of up to `points` points each are to be drawn: above the bounds
   // of one request they are refused, above MAX_LEGIBLE_LINES the user decides.

@@ -28,26 +28,25 @@ void columnPoints(const Table& table, int column, int xColumn, QList<double>& xs
   }
 }
 
-// The columns a Plot request on `column` covers, each one line unless drawn already; the x
-// column is never a line of its own.
+// The columns a Plot request on `column` covers, each one new line unless drawn already; the
+// x column is never a line of its own.
 template <typename Table>
 void plotColumns(PlottableTableWidget& widget, const std::shared_ptr<Table>& table, int column, int xColumn) {
   if (!table || column < 0 || static_cast<std::size_t>(column) >= table->headers.values.size()) return;
   // A closed window is replaced first, so that the lines it held count as new.
   widget.refreshPlotWidgetIfClosed();
-  QList<std::pair<int, QString>> columns;
+  QList<std::pair<int, QString>> fresh;
   for (int c : widget.resolveColumnsToPlot(column)) {
     if (c < 0 || c == xColumn || static_cast<std::size_t>(c) >= table->headers.values.size()) continue;
-    columns.append({c, QString::fromStdString(table->headers.values[static_cast<std::size_t>(c)])});
+    const QString name = QString::fromStdString(table->headers.values[static_cast<std::size_t>(c)]);
+    if (!widget.getLines().contains(name)) fresh.append({c, name});
   }
-  qsizetype fresh = 0;
-  for (const auto& entry : columns) fresh += widget.getLines().contains(entry.second) ? 0 : 1;
-  if (!widget.confirmLines(fresh, static_cast<qsizetype>(table->rows.size()))) return;
+  if (!widget.confirmLines(fresh.size(), static_cast<qsizetype>(table->rows.size()))) return;
   QList<PlottableTableWidget::Line> lines;
-  lines.reserve(columns.size());
-  for (const auto& [c, name] : columns) {
+  lines.reserve(fresh.size());
+  for (const auto& [c, name] : fresh) {
     PlottableTableWidget::Line line{name, {}, {}};
-    if (!widget.getLines().contains(name)) columnPoints(*table, c, xColumn, line.xs, line.ys);
+    columnPoints(*table, c, xColumn, line.xs, line.ys);
     lines.append(std::move(line));
   }
   widget.addLines(lines);

@@ -399,10 +399,42 @@ class GenerateDataFilePanelTest : public QObject {
     const auto shown = waitForBoxes();
     QCOMPARE(shown.size(), 1u);
     QCOMPARE(shown[0].title, QString("GenerateStruct2dataDataFailed"));
-    QCOMPARE(shown[0].text, QString("Call struct2data to generate data file failed"));
+    QCOMPARE(shown[0].text, QString("Call struct2data to generate data file failed\n"
+                                    "Error getting forcefield parameters, return code = 10"));
     QVERIFY(child<QWidget>(&panel, "itemsWidget")->isHidden());
     QVERIFY(!child<QPushButton>(&panel, "updatePushButton")->isEnabled());
     QVERIFY(child<QPushButton>(&panel, "generatePushButton")->isEnabled());
+  }
+
+  // An empty or a binary .car: the box keeps the failure's line and tells below it what the
+  // converter found, and the log has it too.
+  void aBadStructureFileShowsTheConvertersCause_data() {
+    QTest::addColumn<QByteArray>("car");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("empty") << QByteArray() << "No molecules in system\nError reading .car, return code = 32";
+    // As a compressed file or a program reads: no line ends, NULs and bytes above 0x7F.
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i) binary[i] = char(i % 7 == 0 ? 0 : 0x80 + i % 128);
+    QTest::newRow("binary") << binary
+                            << "Line 1 of %1.car is longer than 255 characters\n"
+                               "Error reading .car, return code = 34";
+  }
+  void aBadStructureFileShowsTheConvertersCause() {
+    QFETCH(QByteArray, car);
+    QFETCH(QString, cause);
+    gui_test::writeFile(base_ + ".car", car);
+    gui_test::LogCapture log;
+    GenerateDataFilePanel panel(nullptr);
+    fill(panel, base_, folder_ + "/ethane.data");
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+    press(&panel, "generatePushButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isGenerating(), 120000);
+    const auto shown = waitForBoxes();
+    QCOMPARE(shown.size(), 1u);
+    QCOMPARE(shown[0].title, QString("GenerateStruct2dataDataFailed"));
+    const QString text = "Call struct2data to generate data file failed\n" + cause.arg(base_);
+    QCOMPARE(shown[0].text, text);
+    QVERIFY2(log.contains("GenerateStruct2dataDataFailed: " + text.toStdString()), log.text().c_str());
   }
 
   void aPanelDestroyedDuringAGenerationWaitsForIt() {

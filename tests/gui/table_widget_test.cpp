@@ -55,6 +55,19 @@ QStringList lineNames(PlotWidget* plot) {
   return names;
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
 class ActionsHeader : public HorizontalHeaderView {
  public:
   QList<QList<QAction*>> groups;
@@ -301,6 +314,28 @@ class TableWidgetTest : public QObject {
     faults = headerFaults(-1);
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     QVERIFY(header->sectionSize(kColumns - 2) > unseen);
+    QSS::refreshAndUpdateSettings(QSS::Style::Light);
+  }
+
+  // Shown under a style sheet, an idle header paints a few times, not without end (a busy
+  // processor for as long as a table is open); a style chosen later still reaches it.
+  void anIdleHeaderPaintsOnlyWhenSomethingChanged() {
+    QSS::refreshAndUpdateSettings(QSS::Style::Light);
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table3x2());
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QWidget* header = widget.getHeaderView()->viewport();
+    const QRgb light = header->grab().toImage().pixel(5, 5);
+    PaintCounter paints(header);
+    QTest::qWait(300);
+    QVERIFY2(paints.count < 5, qPrintable(QString("%1 paints in 300 ms").arg(paints.count)));
+    QSS::refreshAndUpdateSettings(QSS::Style::Dark);
+    QTest::qWait(50);
+    paints.count = 0;
+    QTest::qWait(300);
+    QVERIFY2(paints.count < 5, qPrintable(QString("%1 paints in 300 ms").arg(paints.count)));
+    QVERIFY(header->grab().toImage().pixel(5, 5) != light);
     QSS::refreshAndUpdateSettings(QSS::Style::Light);
   }
 

@@ -1,6 +1,7 @@
 #include "gui/table/header_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -60,7 +61,13 @@ void HeaderView::mousePressEvent(QMouseEvent* event) {
 void HeaderView::mouseReleaseEvent(QMouseEvent* event) { QHeaderView::mouseReleaseEvent(event); }
 
 void HeaderView::paintEvent(QPaintEvent* event) {
-  style()->polish(this);
+  // A polish under a style sheet sets the palette, which asks for another paint: polishing at
+  // every paint would paint without end. Only a style sheet new since the last polish gets one.
+  const QString sheet = qApp->styleSheet();
+  if (sheet != polishedStyleSheet) {
+    polishedStyleSheet = sheet;
+    style()->polish(this);
+  }
   fitSectionsInView();
   QHeaderView::paintEvent(event);
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QSet>
+#include <QString>
 
 #include "gui/gui_export.h"
 
@@ -49,6 +50,7 @@ class GUI_EXPORT HeaderView : public QHeaderView {
   void fitSectionsInView();
 
   QSet<int> fittedSections;
+  QString polishedStyleSheet;
 };
 
 class GUI_EXPORT HorizontalHeaderView : public HeaderView {

@@ -171,12 +171,7 @@ class PeriodicElementsTableTest : public QObject {
 
   // Each button, unchecked and checked, draws its whole text in its room, and the text
   // stands out from the button's colour at WCAG's 4.5:1 at least.
-  void everyButtonReadsWholeInEveryStyle_data() {
-    QTest::addColumn<int>("style");
-    for (QSS::Style style : {QSS::Style::Light, QSS::Style::Orange, QSS::Style::Dark, QSS::Style::Admin}) {
-      QTest::newRow(EnumIO<QSS::Style>::str(style).data()) << int(style);
-    }
-  }
+  void everyButtonReadsWholeInEveryStyle_data() { shown_text::addStyleRows(); }
   void everyButtonReadsWholeInEveryStyle() {
     QFETCH(int, style);
     QSS::refreshAndUpdateSettings(QSS::Style(style));

@@ -11,10 +11,13 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+
+#include "gui/qss.h"
 
 namespace shown_text {
 
@@ -44,6 +47,15 @@ class Recorder : public QProxyStyle {
  private:
   Recorder() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 };
+
+// The rows of a test run in each of the four styles: the column "style", one row per style.
+inline void addStyleRows() {
+  using gui::internal::QSS;
+  QTest::addColumn<int>("style");
+  for (QSS::Style style : {QSS::Style::Light, QSS::Style::Orange, QSS::Style::Dark, QSS::Style::Admin}) {
+    QTest::newRow(EnumIO<QSS::Style>::str(style).data()) << int(style);
+  }
+}
 
 // Empty when `shown` reads as `whole` or visibly elided at its end ("C269H1…") and fits its
 // room; otherwise what is wrong with it.

@@ -255,12 +255,7 @@ class TableWidgetTest : public QObject {
   // header in view reads whole (its column widened to it) or ends in "…" (a column the user
   // narrowed), highlighted or not; its tooltip holds the whole formula; a column is measured
   // only once it comes into view.
-  void headersReadWholeOrElidedInEveryStyle_data() {
-    QTest::addColumn<int>("style");
-    for (QSS::Style style : {QSS::Style::Light, QSS::Style::Orange, QSS::Style::Dark, QSS::Style::Admin}) {
-      QTest::newRow(EnumIO<QSS::Style>::str(style).data()) << int(style);
-    }
-  }
+  void headersReadWholeOrElidedInEveryStyle_data() { shown_text::addStyleRows(); }
   void headersReadWholeOrElidedInEveryStyle() {
     QFETCH(int, style);
     QSS::refreshAndUpdateSettings(QSS::Style(style));

@@ -255,7 +255,7 @@ bool Struct2Data::run(const GenerateDataArgs& args) {
 
 bool generateStruct2dataDataFile(const GenerateDataArgs& args) {
   if (!Struct2Data::run(args)) {
-    ANALYZER_LOG_FAILED_RETURN("");
+    ANALYZER_LOG_FAILED_RETURN("{}", struct2data::failure_cause());
     return false;
   }
   std::error_code error;
@@ -291,8 +291,11 @@ Status generateDataFileRun(GenerateDataArgs& args, GenerateDataContents& content
                                   args.shift.size()));
   }
   if (!internal::generateStruct2dataDataFile(args)) {
+    // The converter's own words follow, for the user to see what is wrong with the input.
+    const std::string cause = struct2data::failure_cause();
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::GenerateStruct2dataDataFailed,
-                                  "Call struct2data to generate data file failed"));
+                                  "Call struct2data to generate data file failed{}",
+                                  cause.empty() ? cause : "\n" + cause));
   }
   LOG_INFO("struct2data intermediate data produced at '{}'", args.intermediate_fpath);
   if (!internal::parseStruct2dataDataFile(args, contents)) {

@@ -372,6 +372,33 @@ They are deleted when the new project&apos;s run starts. Do you want to replace 
         <source>Save as Image...</source>
         <translation>另存为图片...</translation>
     </message>
+    <message>
+        <source>Timestep</source>
+        <translation>时间步</translation>
+    </message>
+    <message>
+        <source>Molecules Number</source>
+        <translation>分子数</translation>
+    </message>
+    <message>
+        <source>Timesteps</source>
+        <translation>时间步</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>质量</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::HeaderView</name>
+    <message>
+        <source>Plot</source>
+        <translation>绘图</translation>
+    </message>
 </context>
 <context>
     <name>gui::internal::PlotImageOptionsDialog</name>

@@ -373,12 +373,16 @@ TEST_F(GenerateDataFileRunTest, AFailingConverterGivesCode16) {
   const auto status = analyzer::generateDataFileRun(args_, contents_);
   testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
+  // The converter's own words follow the failure, in the status and in the log.
+  const std::string cause =
+      "Cannot open " + (dir_ / "absent.car") + "\nError reading .car, return code = 33";
   EXPECT_EQ(status.code(), AnalyzerError_t::GenerateStruct2dataDataFailed);
-  EXPECT_EQ(status.message(), "Call struct2data to generate data file failed");
+  EXPECT_EQ(status.message(), "Call struct2data to generate data file failed\n" + cause);
   EXPECT_EQ(contents_.text.header_lines[0], "earlier");
-  EXPECT_EQ(log(),
-            "error|Failed: , return\n"
-            "error|Check failed, return [16] Call struct2data to generate data file failed\n");
+  EXPECT_EQ(log(), "error|Failed: " + cause +
+                       ", return\n"
+                       "error|Check failed, return [16] Call struct2data to generate data file failed\n" +
+                       cause + "\n");
 }
 
 }  // namespace

@@ -59,6 +59,17 @@ std::vector<gui_test::BoxAnswerer::Box> waitForBoxes() {
   return shown;
 }
 
+// Presses Generate for a run that fails and gives the text of its box, or what went otherwise.
+QString failedGenerationText(GenerateDataFilePanel& panel) {
+  gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+  press(&panel, "generatePushButton");
+  if (!QTest::qWaitFor([&panel] { return !panel.isGenerating(); }, 120000)) return "(still generating)";
+  const auto shown = waitForBoxes();
+  if (shown.size() != 1) return QString("(%1 boxes)").arg(shown.size());
+  if (shown[0].title != "GenerateStruct2dataDataFailed") return "(box titled " + shown[0].title + ")";
+  return shown[0].text;
+}
+
 void saveScreenshot(QWidget* widget, const QString& name) {
   QDir().mkpath(NIVAREL_BIN_DIR "/../screenshots");
   widget->grab().save(QStringLiteral(NIVAREL_BIN_DIR "/../screenshots/") + name + ".png");
@@ -393,16 +404,36 @@ class GenerateDataFilePanelTest : public QObject {
     // ethane's types are not in the h-BN force field; without -ignore the converter stops.
     fill(panel, base_, folder_ + "/ethane.data", "hbn_cvff");
     child<QCheckBox>(&panel, "ignoreErrorCheckBox")->setChecked(false);
-    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
-    press(&panel, "generatePushButton");
-    QTRY_VERIFY_WITH_TIMEOUT(!panel.isGenerating(), 120000);
-    const auto shown = waitForBoxes();
-    QCOMPARE(shown.size(), 1u);
-    QCOMPARE(shown[0].title, QString("GenerateStruct2dataDataFailed"));
-    QCOMPARE(shown[0].text, QString("Call struct2data to generate data file failed"));
+    QCOMPARE(failedGenerationText(panel), QString("Call struct2data to generate data file failed\n"
+                                                  "Error getting forcefield parameters, return code = 10"));
     QVERIFY(child<QWidget>(&panel, "itemsWidget")->isHidden());
     QVERIFY(!child<QPushButton>(&panel, "updatePushButton")->isEnabled());
     QVERIFY(child<QPushButton>(&panel, "generatePushButton")->isEnabled());
+  }
+
+  // An empty or a binary .car: the box keeps the failure's line and tells below it what the
+  // converter found, and the log has it too.
+  void aBadStructureFileShowsTheConvertersCause_data() {
+    QTest::addColumn<QByteArray>("car");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("empty") << QByteArray() << "No molecules in system\nError reading .car, return code = 32";
+    // As a compressed file or a program reads: no line ends, NULs and bytes above 0x7F.
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i) binary[i] = char(i % 7 == 0 ? 0 : 0x80 + i % 128);
+    QTest::newRow("binary") << binary
+                            << "Line 1 of %1.car is longer than 255 characters\n"
+                               "Error reading .car, return code = 34";
+  }
+  void aBadStructureFileShowsTheConvertersCause() {
+    QFETCH(QByteArray, car);
+    QFETCH(QString, cause);
+    gui_test::writeFile(base_ + ".car", car);
+    gui_test::LogCapture log;
+    GenerateDataFilePanel panel(nullptr);
+    fill(panel, base_, folder_ + "/ethane.data");
+    const QString text = "Call struct2data to generate data file failed\n" + cause.arg(base_);
+    QCOMPARE(failedGenerationText(panel), text);
+    QVERIFY2(log.contains("GenerateStruct2dataDataFailed: " + text.toStdString()), log.text().c_str());
   }
 
   void aPanelDestroyedDuringAGenerationWaitsForIt() {

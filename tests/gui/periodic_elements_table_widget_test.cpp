@@ -1,6 +1,6 @@
 // The periodic table through its buttons: the grid, the information box from
 // the element library, choosing in choose mode, series refused, browse mode,
-// and Help's address.
+// Help's address, and every button readable in every style.
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -9,13 +9,16 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include "gui/qss.h"
 #include "gui/widgets/periodic_elements_table_widget.h"
 #include "gui_test.h"
 #include "panels_support.h"
+#include "shown_text_support.h"
 #include "tool_panels_support.h"
 
 using gui::internal::ElementsPeriodicTablePanel;
 using gui::internal::PeriodicTableButton;
+using gui::internal::QSS;
 using tools_test::child;
 
 namespace {
@@ -59,7 +62,10 @@ class PeriodicElementsTableTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QVERIFY(panels_test::loadElements()); }
+  void initTestCase() {
+    QVERIFY(panels_test::loadElements());
+    recorder_ = shown_text::Recorder::install();
+  }
   void init() { gui_test::BoxAnswerer::instance().reset(); }
 
   void gridHoldsEveryElementAndBothSeries() {
@@ -163,6 +169,40 @@ class PeriodicElementsTableTest : public QObject {
     QCOMPARE(browsed.count(), 0);
   }
 
+  // Each button, unchecked and checked, draws its whole text in its room, and the text
+  // stands out from the button's colour at WCAG's 4.5:1 at least.
+  void everyButtonReadsWholeInEveryStyle_data() { shown_text::addStyleRows(); }
+  void everyButtonReadsWholeInEveryStyle() {
+    QFETCH(int, style);
+    QSS::refreshAndUpdateSettings(QSS::Style(style));
+    ElementsPeriodicTablePanel panel(nullptr, false);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    button(&panel, "89-103")->click();
+    panels_test::screenshot(&panel,
+                            QString("periodic_elements_table_%1").arg(QTest::currentDataTag()).toLower());
+    QStringList faults;
+    for (auto* item : panel.findChildren<PeriodicTableButton*>()) {
+      for (bool checked : {false, true}) {
+        item->setChecked(checked);
+        recorder_->texts.clear();
+        const QImage image = shown_text::magnified(item);
+        if (recorder_->texts.size() != 1) {
+          faults << QString("%1 drew %2 texts").arg(item->text()).arg(recorder_->texts.size());
+          continue;
+        }
+        const QString fault = shown_text::fault(recorder_->texts.front(), item->text());
+        if (!fault.isEmpty()) faults << fault;
+        // Inside the border, which a checked button draws in its text colour.
+        const double ratio = shown_text::drawnContrast(image, image.rect().adjusted(12, 12, -12, -12));
+        if (ratio < 4.5)
+          faults << QString("%1 (checked %2): contrast %3").arg(item->text()).arg(checked).arg(ratio);
+      }
+    }
+    QSS::refreshAndUpdateSettings(QSS::Style::Light);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+  }
+
   void helpOpensTheAtomicWeightsReport() {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "open");
@@ -173,6 +213,9 @@ class PeriodicElementsTableTest : public QObject {
     QVERIFY(catcher.urls.at(0).path().endsWith(
         "/publication/296467525_AtomicWeightsOfTheElements_2013_IUPAC_Technical_Report"));
   }
+
+ private:
+  shown_text::Recorder* recorder_ = nullptr;
 };
 
 NIVAREL_GUI_TEST_MAIN(PeriodicElementsTableTest)

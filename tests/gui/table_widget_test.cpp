@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "gui/location.h"
 #include "gui/plot/plot_widget.h"
+#include "gui/qss.h"
 #include "gui/table/result_table_widgets.h"
+#include "shown_text_support.h"
 #include "views_support.h"
 
 using namespace gui::internal;
@@ -51,6 +55,19 @@ QStringList lineNames(PlotWidget* plot) {
   return names;
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
 class ActionsHeader : public HorizontalHeaderView {
  public:
   QList<QList<QAction*>> groups;
@@ -67,6 +84,8 @@ class TableWidgetTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { recorder_ = shown_text::Recorder::install(); }
+
   void init() {
     ModalDriver::instance().reset();
     gui_test::BoxAnswerer::instance().reset();
@@ -230,6 +249,89 @@ class TableWidgetTest : public QObject {
     QCOMPARE(header.boxes().keys(), (QList<int>{2, 5}));
     QVERIFY(header.boxes().value(2) != nullptr);
     QVERIFY(!header.boxes().value(5)->isChecked());
+  }
+
+  // A molecules table of a long run: long formulas in tens of thousands of columns. Each
+  // header in view reads whole (its column widened to it) or ends in "…" (a column the user
+  // narrowed), highlighted or not; its tooltip holds the whole formula; a column is measured
+  // only once it comes into view.
+  void headersReadWholeOrElidedInEveryStyle_data() { shown_text::addStyleRows(); }
+  void headersReadWholeOrElidedInEveryStyle() {
+    QFETCH(int, style);
+    QSS::refreshAndUpdateSettings(QSS::Style(style));
+    constexpr int kColumns = 30000;
+    auto table = std::make_shared<analyzer::UIntTable>();
+    for (int c = 0; c < kColumns; ++c) {
+      table->headers.values.push_back(c % 4 == 3 ? "H2O" : "C" + std::to_string(269 + c) + "H149N48O102");
+    }
+    table->index.values = {0, 1000};
+    table->rows.assign(2, std::vector<std::uint32_t>(kColumns, 1));
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table);
+    widget.resize(900, 240);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    HeaderView* header = widget.getHeaderView();
+    const int unseen = header->sectionSize(kColumns - 1);
+    // Narrowed by the user, as a drag of its edge does; the first is highlighted.
+    header->resizeSection(1, 40);
+    select(widget.getTableView(), 0, 0);
+    // What the headers in view read: empty when each is whole, or elided as `elided` is.
+    const auto headerFaults = [&](int elided) {
+      QStringList faults;
+      QApplication::processEvents();
+      recorder_->texts.clear();
+      header->viewport()->grab();
+      QSet<int> seen;
+      for (const shown_text::Text& text : recorder_->texts) {
+        const int section = header->logicalIndexAt(text.room.center().x());
+        const QString whole = widget.tableModel()->headerValue(section);
+        seen << section;
+        const QString fault = shown_text::fault(text, whole);
+        if (!fault.isEmpty()) faults << fault;
+        if (text.text.endsWith(QChar(0x2026)) != (section == elided)) faults << whole + " reads " + text.text;
+      }
+      const int first = header->visualIndexAt(0);
+      const int last = header->visualIndexAt(header->viewport()->width() - 1);
+      if (seen.size() != (last < 0 ? kColumns : last + 1) - first) faults << "not every header in view drawn";
+      return faults.join("; ");
+    };
+    QString faults = headerFaults(1);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    QCOMPARE(header->sectionSize(kColumns - 1), unseen);
+    QHelpEvent tip(QEvent::ToolTip, QPoint(header->sectionViewportPosition(1) + 20, header->height() / 2),
+                   header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(1) + 20, 5)));
+    QApplication::sendEvent(header->viewport(), &tip);
+    QCOMPARE(QToolTip::text(), QString("C270H149N48O102"));
+    views_test::saveScreenshot(&widget, QString("header_views_%1").arg(QTest::currentDataTag()).toLower());
+
+    widget.getTableView()->scrollTo(widget.tableModel()->index(0, kColumns - 1));
+    faults = headerFaults(-1);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    QVERIFY(header->sectionSize(kColumns - 2) > unseen);
+    QSS::refreshAndUpdateSettings(QSS::Style::Light);
+  }
+
+  // Shown under a style sheet, an idle header paints a few times, not without end (a busy
+  // processor for as long as a table is open); a style chosen later still reaches it.
+  void anIdleHeaderPaintsOnlyWhenSomethingChanged() {
+    QSS::refreshAndUpdateSettings(QSS::Style::Light);
+    DetailedTableWidget widget;
+    widget.tableModel()->setTable(table3x2());
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QWidget* header = widget.getHeaderView()->viewport();
+    const QRgb light = header->grab().toImage().pixel(5, 5);
+    PaintCounter paints(header);
+    QTest::qWait(300);
+    QVERIFY2(paints.count < 5, qPrintable(QString("%1 paints in 300 ms").arg(paints.count)));
+    QSS::refreshAndUpdateSettings(QSS::Style::Dark);
+    QTest::qWait(50);
+    paints.count = 0;
+    QTest::qWait(300);
+    QVERIFY2(paints.count < 5, qPrintable(QString("%1 paints in 300 ms").arg(paints.count)));
+    QVERIFY(header->grab().toImage().pixel(5, 5) != light);
+    QSS::refreshAndUpdateSettings(QSS::Style::Light);
   }
 
   void columnsAreFittedToTheirTexts() {
@@ -494,6 +596,9 @@ class TableWidgetTest : public QObject {
     emit widget.getHeaderView()->plot(7);
     QCOMPARE(widget.getLines().size(), 1);
   }
+
+ private:
+  shown_text::Recorder* recorder_ = nullptr;
 };
 
 NIVAREL_GUI_TEST_MAIN(TableWidgetTest)

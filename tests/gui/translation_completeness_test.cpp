@@ -1,17 +1,27 @@
 // Every text the GUI's sources and forms give to Qt's translation has a
 // finished Chinese entry in resources/translations/nivarel_zh_CN.ts: Qt's
 // lupdate collects the texts into a temporary catalogue, and the test lists
-// each one the Chinese catalogue lacks or leaves unfinished.
+// each one the Chinese catalogue lacks or leaves unfinished. A text never
+// given to the translation is invisible to lupdate: the result views are
+// therefore also built in Chinese and read as a user reads them.
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
+#include "gui/plot/plot_widget.h"
+#include "gui/table/result_table_widgets.h"
+#include "gui/widgets/stacked_area_widget.h"
 #include "gui_test.h"
 
 namespace {
@@ -103,6 +113,30 @@ QString lupdate() {
 
 const QString kChinese = NIVAREL_SOURCE_DIR "/resources/translations/nivarel_zh_CN.ts";
 
+// The texts a widget tree shows of its own: window titles, labels, buttons, placeholders,
+// actions and plot axes. Table headers and cells are the engine's data and not looked at.
+void collectShownTexts(QWidget* root, QStringList& texts) {
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* widget : widgets) {
+    if (widget->isWindow()) texts << widget->windowTitle();
+    if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) texts << edit->placeholderText();
+    for (QAction* action : widget->actions()) texts << action->text();
+    if (auto* plot = qobject_cast<QCustomPlot*>(widget)) {
+      for (QCPAxis* axis : plot->axisRect()->axes()) {
+        if (axis->visible()) texts << axis->label();
+      }
+    }
+  }
+}
+
+bool holdsChinese(const QString& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+}
+
 }  // namespace
 
 class TranslationCompletenessTest : public QObject {
@@ -141,6 +175,42 @@ class TranslationCompletenessTest : public QObject {
     QVERIFY2(gaps.isEmpty(), qPrintable(QString("%1 texts lack a finished Chinese entry in %2 (listed above)")
                                             .arg(gaps.size())
                                             .arg(kChinese)));
+  }
+
+  // The result area and its pages in Chinese, with their plots, the tables' plot windows and
+  // the Plot entry of a table header: no text of their own is left in English. The application's
+  // name and the mass curves' symbols TG and DTG read the same in both languages.
+  void resultViewsShowEveryTextInChinese() {
+    QTranslator translator;
+    QVERIFY(translator.load(gui_test::appPath() + "/resources/translations/nivarel_zh_CN.qm"));
+    QCoreApplication::installTranslator(&translator);
+    QStringList texts;
+    {
+      gui::internal::StackedWidget area;
+      area.createProjectWidgets();
+      collectShownTexts(&area, texts);
+      for (int page = 0; page < area.count(); ++page) {
+        if (auto* plottable = dynamic_cast<gui::internal::PlottableTableWidget*>(area.widget(page))) {
+          collectShownTexts(plottable->getPlotWidget(), texts);
+        }
+      }
+      auto* molecules = static_cast<gui::internal::MoleculesTableWidget*>(
+          area.pageOf(gui::internal::ResultItemType::MoleculesTable));
+      auto table = std::make_shared<analyzer::UIntTable>();
+      table->headers.values = {"C2H4"};
+      molecules->tableModel()->setTable(table);
+      for (const QList<QAction*>& group : molecules->getHeaderView()->getActions(0)) {
+        for (QAction* action : group) texts << action->text();
+      }
+    }
+    QCoreApplication::removeTranslator(&translator);
+    const QStringList symbols = {"Nivarel-Lesk", "TG", "DTG"};
+    QStringList english;
+    for (const QString& text : texts) {
+      if (!text.isEmpty() && !holdsChinese(text) && !symbols.contains(text)) english << text;
+    }
+    english.removeDuplicates();
+    QVERIFY2(english.isEmpty(), qPrintable("left in English: " + english.join(", ")));
   }
 
   // Entries for texts lupdate cannot see (contexts given at run time) must be finished too.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "analyzer/analyzer_export.h"
 
 // Converts a Materials Studio structure (<rootname>.car and <rootname>.mdf) with a class I, class II or
@@ -10,6 +12,10 @@
 ANALYZER_EXPORT int struct2data_main(int argc, char** argv);
 
 namespace struct2data {
+
+// Why the calling thread's last struct2data_main failed, a line per message of the converter
+// ("No molecules in system", "Error reading .car, return code = 32"); empty after a success.
+ANALYZER_EXPORT std::string failure_cause();
 
 // 1 when any byte of the text is 0x80 or above, else 0.
 ANALYZER_EXPORT int has_utf8(const char* text);

@@ -193,6 +193,10 @@ extern int ljtypeflag;
 
 int condexit(int code);
 
+// Prints a message of why the run fails to `stream` (printf-style), and keeps its lines as the
+// cause that failure_cause() gives the caller once the run has returned.
+void ReportFailure(std::FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 int ReadCarFile();
 int ReadMdfFile();
 int MakeLists();

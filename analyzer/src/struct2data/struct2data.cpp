@@ -1,5 +1,6 @@
 #include "analyzer/struct2data.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@ namespace {
 constexpr const char* kDefaultLibrary = "../frc_files";
 
 std::mutex run_mutex;
+// The cause of the failure of the calling thread's last run, a line per message.
+thread_local std::string run_failure;
 
 const char kHelpText[] =
     "  USAGE: struct2data [-help] ROOTNAME [-print #] [-class #] [-frc FRC_FILE] [-ignore] [-nocenter] "
@@ -237,44 +240,46 @@ int Run(int argc, char** argv) {
   }
 
   if (!NameFitsClass()) {
-    fputs(iflag ? " WARNING" : " Error  ", stderr);
-    fputs("- forcefield name and class appear to be inconsistent\n\n", stderr);
-    if (!iflag) return 7;
+    if (!iflag) {
+      ReportFailure(stderr, " Error  - forcefield name and class appear to be inconsistent\n\n");
+      return 7;
+    }
+    fputs(" WARNING- forcefield name and class appear to be inconsistent\n\n", stderr);
   }
 
   int rc = ReadCarFile();
   if (rc) {
-    printf("Error reading .car, return code = %d\n", rc);
+    ReportFailure(stdout, "Error reading .car, return code = %d\n", rc);
     return rc;
   }
   rc = ReadMdfFile();
   if (rc) {
-    printf("Error reading .mdf, return code = %d\n", rc);
+    ReportFailure(stdout, "Error reading .mdf, return code = %d\n", rc);
     return rc;
   }
   if (pflag > 0) printf("\n Building internal coordinate lists \n");
   rc = MakeLists();
   if (rc) {
-    printf("Error building internal coordinate lists, return code = %d\n", rc);
+    ReportFailure(stdout, "Error building internal coordinate lists, return code = %d\n", rc);
     return rc;
   }
   if (pflag > 0) printf("\n Reading forcefield file \n");
   rc = ReadFrcFile();
   if (rc) {
-    printf("Error reading .frc, return code = %d\n", rc);
+    ReportFailure(stdout, "Error reading .frc, return code = %d\n", rc);
     return rc;
   }
   if (pflag > 0) printf("\n Get force field parameters for this system\n");
   rc = GetParameters();
   if (rc) {
-    printf("Error getting forcefield parameters, return code = %d\n", rc);
+    ReportFailure(stdout, "Error getting forcefield parameters, return code = %d\n", rc);
     return rc;
   }
   if (pflag > 0) printf("\n Check parameters for internal consistency\n");
   CheckLists();
   rc = WriteDataFile(rootname.c_str(), outputroot.c_str());
   if (rc) {
-    printf("Error writing data file, return code = %d\n", rc);
+    ReportFailure(stdout, "Error writing data file, return code = %d\n", rc);
     return rc;
   }
   if (pflag > 0) printf("\nNormal program termination\n");
@@ -284,6 +289,32 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int condexit(int code) { return iflag ? 0 : code; }
+
+void ReportFailure(std::FILE* stream, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list copy;
+  va_copy(copy, args);
+  const int size = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  va_end(args);
+  std::fputs(text.c_str(), stream);
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t first = text.find_first_not_of(' ', begin);
+    if (first < end) {
+      if (!run_failure.empty()) run_failure += '\n';
+      run_failure.append(text, first, end - first);
+    }
+    begin = end + 1;
+  }
+}
+
+std::string failure_cause() { return run_failure; }
 
 int has_utf8(const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
@@ -363,6 +394,7 @@ void utf8_subst(char* text) {
 
 int struct2data_main(int argc, char** argv) {
   std::lock_guard<std::mutex> lock(struct2data::run_mutex);
+  struct2data::run_failure.clear();
   int rc;
   try {
     struct2data::ClearRunData();
@@ -371,10 +403,11 @@ int struct2data_main(int argc, char** argv) {
     fprintf(stderr, "Out of memory\n");
     rc = 1;
   } catch (...) {
-    fprintf(stderr, "Unexpected failure\n");
+    struct2data::ReportFailure(stderr, "Unexpected failure\n");
     rc = 1;
   }
   struct2data::ClearRunData();
+  if (rc == 0) struct2data::run_failure.clear();
   fflush(stdout);
   fflush(stderr);
   return rc;

@@ -64,36 +64,36 @@ bool HasAlnum(const char* line) {
 int ReadCarAtom(const std::string& line, int line_no, const char* path, AtomRecord& atom) {
   std::vector<std::string> f = SplitFields(line.c_str());
   if (f.size() < 9) {
-    fprintf(stderr, "Line %d of %s is not an atom line: %s\n", line_no, path, line.c_str());
+    ReportFailure(stderr, "Line %d of %s is not an atom line: %s\n", line_no, path, line.c_str());
     return CAR_FORMAT_ERROR;
   }
   if (!CopyField(atom.name, MAX_NAME, f[0].c_str())) {
-    fprintf(stderr, "Atom name %s on line %d of %s is longer than %d characters\n", f[0].c_str(), line_no,
-            path, MAX_NAME - 1);
+    ReportFailure(stderr, "Atom name %s on line %d of %s is longer than %d characters\n", f[0].c_str(),
+                  line_no, path, MAX_NAME - 1);
     return CAR_FORMAT_ERROR;
   }
   for (int k = 0; k < 3; ++k) {
     if (!ParseDouble(f[1 + k], &atom.x[k])) {
-      fprintf(stderr, "Bad coordinate %s on line %d of %s\n", f[1 + k].c_str(), line_no, path);
+      ReportFailure(stderr, "Bad coordinate %s on line %d of %s\n", f[1 + k].c_str(), line_no, path);
       return CAR_FORMAT_ERROR;
     }
   }
   if (!ParseInt(f[5], &atom.molecule)) {
-    fprintf(stderr, "Bad residue number %s on line %d of %s\n", f[5].c_str(), line_no, path);
+    ReportFailure(stderr, "Bad residue number %s on line %d of %s\n", f[5].c_str(), line_no, path);
     return CAR_FORMAT_ERROR;
   }
   if (!CopyField(atom.potential, MAX_POTENTIAL, f[6].c_str())) {
-    fprintf(stderr, "Potential type %s on line %d of %s is longer than %d characters\n", f[6].c_str(),
-            line_no, path, MAX_POTENTIAL - 1);
+    ReportFailure(stderr, "Potential type %s on line %d of %s is longer than %d characters\n", f[6].c_str(),
+                  line_no, path, MAX_POTENTIAL - 1);
     return CAR_FORMAT_ERROR;
   }
   if (!CopyField(atom.element, MAX_ELEMENT, f[7].c_str())) {
-    fprintf(stderr, "Element %s on line %d of %s is longer than %d characters\n", f[7].c_str(), line_no, path,
-            MAX_ELEMENT - 1);
+    ReportFailure(stderr, "Element %s on line %d of %s is longer than %d characters\n", f[7].c_str(), line_no,
+                  path, MAX_ELEMENT - 1);
     return CAR_FORMAT_ERROR;
   }
   if (!ParseDouble(f[8], &atom.q)) {
-    fprintf(stderr, "Bad charge %s on line %d of %s\n", f[8].c_str(), line_no, path);
+    ReportFailure(stderr, "Bad charge %s on line %d of %s\n", f[8].c_str(), line_no, path);
     return CAR_FORMAT_ERROR;
   }
   return 0;
@@ -136,7 +136,7 @@ int ReadCarFile() {
   if (pflag > 0) printf(" Reading car file: %s\n", path.c_str());
   FILE* fp = std::fopen(path.c_str(), "r");
   if (!fp) {
-    printf("Cannot open %s\n", path.c_str());
+    ReportFailure(stdout, "Cannot open %s\n", path.c_str());
     return 33;
   }
 
@@ -145,15 +145,15 @@ int ReadCarFile() {
   int n;
   while ((n = ReadTextLine(fp, line)) != 0) {
     if (n < 0) {
-      fprintf(stderr, "Line %zu of %s is longer than %d characters\n", lines.size() + 1, path.c_str(),
-              MAX_LINE - 1);
+      ReportFailure(stderr, "Line %zu of %s is longer than %d characters\n", lines.size() + 1, path.c_str(),
+                    MAX_LINE - 1);
       std::fclose(fp);
       return CAR_FORMAT_ERROR;
     }
     lines.emplace_back(line);
   }
   if (std::fclose(fp) != 0) {
-    printf("Error closing %s.car\n", rootname.c_str());
+    ReportFailure(stdout, "Error closing %s.car\n", rootname.c_str());
     return 31;
   }
 
@@ -169,7 +169,8 @@ int ReadCarFile() {
     for (int k = 0; valid && k < 6; ++k) valid = std::isfinite(pbc[k]) && pbc[k] > 0.0;
     for (int k = 3; valid && k < 6; ++k) valid = pbc[k] < 180.0;
     if (!valid) {
-      fprintf(stderr, "Line 5 of %s does not hold a usable cell (a b c alpha beta gamma)\n", path.c_str());
+      ReportFailure(stderr, "Line 5 of %s does not hold a usable cell (a b c alpha beta gamma)\n",
+                    path.c_str());
       return CAR_FORMAT_ERROR;
     }
     if (pbc[3] != 90.0 || pbc[4] != 90.0 || pbc[5] != 90.0) TriclinicFlag = 1;
@@ -184,7 +185,7 @@ int ReadCarFile() {
   }
   no_molecules = ends - 1;
   if (no_molecules < 1) {
-    fprintf(stderr, "No molecules in system");
+    ReportFailure(stderr, "No molecules in system");
     return 32;
   }
 
@@ -192,7 +193,7 @@ int ReadCarFile() {
     no_atoms.assign(no_molecules, 0);
     molecule.resize(no_molecules);
   } catch (const std::bad_alloc&) {
-    printf("Could not allocate memory for no_atoms\n");
+    ReportFailure(stdout, "Could not allocate memory for no_atoms\n");
     return 32;
   }
   size_t li = header;
@@ -208,13 +209,13 @@ int ReadCarFile() {
     molecule[m].end = total_no_atoms;
   }
   if (total_no_atoms < 1) {
-    fprintf(stderr, "No atoms in system\n");
+    ReportFailure(stderr, "No atoms in system\n");
     return 32;
   }
   try {
     atoms.assign(total_no_atoms, AtomRecord{});
   } catch (const std::bad_alloc&) {
-    printf("Could not allocate memory for AtomList\n");
+    ReportFailure(stdout, "Could not allocate memory for AtomList\n");
     return 32;
   }
 
@@ -267,7 +268,7 @@ int ReadCarFile() {
           std::fabs(sin_gamma) > 0.0001 ? (cos_alpha - cos_gamma * cos_beta) * pbc[2] / sin_gamma : 0.0;
       double l2[3] = {pbc[0] * pbc[0], pbc[1] * pbc[1] - xy * xy, pbc[2] * pbc[2] - xz * xz - yz * yz};
       if (!(l2[1] > 0.0) || !(l2[2] > 0.0)) {
-        fprintf(stderr, "The cell on line 5 of %s has no volume\n", path.c_str());
+        ReportFailure(stderr, "The cell on line 5 of %s has no volume\n", path.c_str());
         return CAR_FORMAT_ERROR;
       }
       for (int d = 0; d < 3; ++d) {
@@ -304,7 +305,7 @@ int ReadCarFile() {
     for (int d = 0; d < 3; ++d) {
       double f = std::floor(lamda[d]);
       if (!std::isfinite(f) || std::fabs(f) > kMaxImage) {
-        fprintf(stderr, "Atom %d of %s lies too far outside the cell\n", i + 1, path.c_str());
+        ReportFailure(stderr, "Atom %d of %s lies too far outside the cell\n", i + 1, path.c_str());
         return CAR_FORMAT_ERROR;
       }
       atom.image[d] = static_cast<int>(f);
@@ -371,30 +372,32 @@ int ReadMdfAtomLine(const char* line, int line_no, const char* path, int charge_
   const std::string& label = f[0];
   size_t colon = label.find(':');
   if (colon == std::string::npos) {
-    fprintf(stderr, "Atom label %s on line %d of %s has no residue name\n", label.c_str(), line_no, path);
+    ReportFailure(stderr, "Atom label %s on line %d of %s has no residue name\n", label.c_str(), line_no,
+                  path);
     return MDF_FORMAT_ERROR;
   }
   if (*counter >= total_no_atoms) {
-    fprintf(stderr, "%s lists more atoms than the .car file (%d); line %d: %s\n", path, total_no_atoms,
-            line_no, label.c_str());
+    ReportFailure(stderr, "%s lists more atoms than the .car file (%d); line %d: %s\n", path, total_no_atoms,
+                  line_no, label.c_str());
     return MDF_MISMATCH_ERROR;
   }
   AtomRecord& atom = atoms[*counter];
   std::string residue = label.substr(0, colon);
   std::string name = label.substr(colon + 1);
   if (name != atom.name) {
-    printf("Names %s from .car file and %s from .mdf file do not match\n", atom.name, name.c_str());
+    ReportFailure(stdout, "Names %s from .car file and %s from .mdf file do not match\n", atom.name,
+                  name.c_str());
     printf("counter = %d\n", *counter);
     printf("Program Terminating\n");
     return MDF_MISMATCH_ERROR;
   }
   if (!CopyField(atom.residue, MAX_NAME, residue.c_str())) {
-    fprintf(stderr, "Residue name %s on line %d of %s is longer than %d characters\n", residue.c_str(),
-            line_no, path, MAX_NAME - 1);
+    ReportFailure(stderr, "Residue name %s on line %d of %s is longer than %d characters\n", residue.c_str(),
+                  line_no, path, MAX_NAME - 1);
     return MDF_FORMAT_ERROR;
   }
   if (static_cast<size_t>(charge_column) >= f.size() || !ParseDouble(f[charge_column], &atom.q)) {
-    fprintf(stderr, "Line %d of %s has no charge in column %d\n", line_no, path, charge_column);
+    ReportFailure(stderr, "Line %d of %s has no charge in column %d\n", line_no, path, charge_column);
     return MDF_FORMAT_ERROR;
   }
   atom.no_connect = 0;
@@ -437,7 +440,8 @@ int ResolveConnections() {
           if (res_name == atom.residue) {
             found = FindAtom(res, name);
             if (found < 0) {
-              printf(
+              ReportFailure(
+                  stdout,
                   "Unable to resolve atom number of atom %d conn %d string %s:%s\n Something is wrong in the "
                   "MDF file\n",
                   a, c, res_name.c_str(), name.c_str());
@@ -452,7 +456,8 @@ int ResolveConnections() {
               }
             }
             if (other < 0) {
-              printf(
+              ReportFailure(
+                  stdout,
                   "Unable to find residue associated with conn %d %s on atom %d\n Something is wrong in the "
                   "MDF file\n",
                   c, conn.c_str(), a);
@@ -460,7 +465,8 @@ int ResolveConnections() {
             }
             found = FindAtom(mol.residue[other], name);
             if (found < 0) {
-              printf(
+              ReportFailure(
+                  stdout,
                   "Unable to resolve atom number of atom %d conn %d string %s\n Something is wrong in the "
                   "MDF "
                   "file\n",
@@ -483,7 +489,7 @@ int ReadMdfFile() {
   if (pflag > 0) printf(" Reading mdf file: %s\n", path.c_str());
   FILE* fp = std::fopen(path.c_str(), "r");
   if (!fp) {
-    printf("Cannot open %s\n", path.c_str());
+    ReportFailure(stdout, "Cannot open %s\n", path.c_str());
     return 41;
   }
 
@@ -505,7 +511,8 @@ int ReadMdfFile() {
     return 1;
   };
   auto too_long = [&]() {
-    fprintf(stderr, "Line %d of %s is longer than %d characters\n", line_no, path.c_str(), MAX_LINE - 1);
+    ReportFailure(stderr, "Line %d of %s is longer than %d characters\n", line_no, path.c_str(),
+                  MAX_LINE - 1);
     std::fclose(fp);
     return MDF_FORMAT_ERROR;
   };
@@ -528,8 +535,7 @@ int ReadMdfFile() {
       }
     } else if (std::strncmp(line, "@molecule", 9) == 0) {
       if (charge_column < 0 || connect_column < 0) {
-        printf("Unable to process molecule without knowing charge\n");
-        printf("and connections columns\n");
+        ReportFailure(stdout, "Unable to process molecule without knowing charge\nand connections columns\n");
         std::fclose(fp);
         return 42;
       }
@@ -568,7 +574,7 @@ int ReadMdfFile() {
         mol.residue.back().end = a + 1;
       }
     } catch (const std::bad_alloc&) {
-      printf("Unable to allocate memory for residue list - molecule %d\n", m);
+      ReportFailure(stdout, "Unable to allocate memory for residue list - molecule %d\n", m);
       std::fclose(fp);
       return 44;
     }

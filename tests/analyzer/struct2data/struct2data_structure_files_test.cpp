@@ -337,12 +337,15 @@ TEST(StructureFiles, MissingOrMismatchedFiles) {
   r = RunConverter({dir / "empty", "-frc", Fixture("cvff_test.frc")});
   EXPECT_EQ(r.rc, 32);
   EXPECT_EQ(r.err, "No molecules in system");
+  // The caller is told the cause: the messages of the failure, a line each.
+  EXPECT_EQ(struct2data::failure_cause(), "No molecules in system\nError reading .car, return code = 32");
   const char binary[] =
       "\x7f"
       "ELF\0\x01\n\xff\xfe\nx\ny\n\x01\x02\x03 \xff\nend\nend\n";
   writeBytes(dir / "binary.car", std::string(binary, sizeof(binary) - 1));
   r = RunConverter({dir / "binary", "-frc", Fixture("cvff_test.frc")});
   EXPECT_EQ(r.rc, 34);
+  EXPECT_EQ(struct2data::failure_cause(), Lines(r.err).at(0) + "\nError reading .car, return code = 34");
 
   // CRLF line ends read as plain ones.
   std::string car = readBytes(Fixture("water.car"));
@@ -354,6 +357,7 @@ TEST(StructureFiles, MissingOrMismatchedFiles) {
   writeBytes(dir / "crlf.mdf", crlf_mdf);
   Converted a = Convert(dir / "crlf", "I", Fixture("cvff_test.frc"), dir);
   EXPECT_EQ(a.run.rc, 0) << a.run.out << a.run.err;
+  EXPECT_EQ(struct2data::failure_cause(), "");
   Converted b = Convert(Fixture("water"), "I", Fixture("cvff_test.frc"), dir);
   EXPECT_EQ(a.data.substr(a.data.find('\n')), b.data.substr(b.data.find('\n')));
 }

@@ -5,14 +5,13 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QThreadPool>
 
+#include "gui/desktop_open.h"
 #include "gui/formatters.h"
 #include "gui/location.h"
 #include "gui/plot/plot_widget.h"
 #include "gui/qss.h"
 #include "gui/settings.h"
-#include "gui/table/table_utils.h"
 #include "tellog/tellog.h"
 #include "ui_save_image_widget.h"
 

@@ -1,12 +1,17 @@
 #include "gui/table/header_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
+
+#include <algorithm>
 
 #include "gui/utils/checked_connect.h"
 
@@ -19,6 +24,9 @@ HeaderView::~HeaderView() = default;
 void HeaderView::setupUi() {
   setSectionsClickable(true);
   setHighlightSections(true);
+  // A text wider than its section reads "C269H149…", never a middle cut from both ends.
+  setTextElideMode(Qt::ElideRight);
+  NVK_CONNECT_OR_ABORT(this, &QHeaderView::sectionCountChanged, this, [this]() { fittedSections.clear(); });
 }
 
 QList<QList<QAction*>> HeaderView::getActions(int) { return {QList<QAction*>()}; }
@@ -53,8 +61,71 @@ void HeaderView::mousePressEvent(QMouseEvent* event) {
 void HeaderView::mouseReleaseEvent(QMouseEvent* event) { QHeaderView::mouseReleaseEvent(event); }
 
 void HeaderView::paintEvent(QPaintEvent* event) {
-  style()->polish(this);
+  // A polish under a style sheet sets the palette, which asks for another paint: polishing at
+  // every paint would paint without end. Only a style sheet new since the last polish gets one.
+  const QString sheet = qApp->styleSheet();
+  if (sheet != polishedStyleSheet) {
+    polishedStyleSheet = sheet;
+    style()->polish(this);
+  }
+  fitSectionsInView();
   QHeaderView::paintEvent(event);
+}
+
+void HeaderView::fitSectionsInView() {
+  if (orientation() != Qt::Horizontal || count() == 0 || model() == nullptr) return;
+  const int first = visualIndexAt(0);
+  if (first < 0) return;
+  int last = visualIndexAt(viewport()->width() - 1);
+  if (last < 0) last = count() - 1;
+  // Wider than this a section is not made: its text is elided instead.
+  const int widest = std::max(defaultSectionSize(), viewport()->width() / 2);
+  for (int visual = first; visual <= last; ++visual) {
+    const int section = logicalIndex(visual);
+    if (section < 0 || isSectionHidden(section) || sectionResizeMode(section) != Interactive) continue;
+    // Once fitted, a section keeps the width it has, also one a user narrowed.
+    if (fittedSections.contains(section)) continue;
+    fittedSections.insert(section);
+    const int wanted = std::min(widest, sectionSizeFromContents(section).width());
+    if (wanted > sectionSize(section)) resizeSection(section, wanted);
+  }
+}
+
+void HeaderView::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
+  QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+  if (option->text.isEmpty()) return;
+  // The style sheet's drawing of a label does not elide; the text is elided here, with the
+  // font the label is drawn in (bold on a highlighted section).
+  QStyleOptionHeader measured(*option);
+  measured.rect = orientation() == Qt::Horizontal
+                      ? QRect(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex), height())
+                      : QRect(0, sectionViewportPosition(logicalIndex), width(), sectionSize(logicalIndex));
+  const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &measured, this);
+  QFont labelFont = font();
+  if (option->state & QStyle::State_On) labelFont.setBold(true);
+  option->text = QFontMetrics(labelFont).elidedText(option->text, textElideMode(), label.width());
+}
+
+bool HeaderView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && model() != nullptr) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int section = logicalIndexAt(help->pos());
+    const QString text =
+        section < 0 ? QString() : model()->headerData(section, orientation(), Qt::DisplayRole).toString();
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), text, viewport());
+    }
+    return true;
+  }
+  return QHeaderView::viewportEvent(event);
+}
+
+void HeaderView::reset() {
+  fittedSections.clear();
+  QHeaderView::reset();
 }
 
 CheckableHeaderView::CheckableHeaderView(Qt::Orientation orientation, QWidget* parent)

@@ -1,11 +1,14 @@
 #pragma once
 // Column headers of the result tables. A right-click opens a menu built from
 // the action groups a subclass offers for the section; the chosen entry is
-// reported as itemRightClicked(section).
+// reported as itemRightClicked(section). A header text is shown whole or
+// elided at its end, and its tooltip holds the whole text.
 
 #include <QHeaderView>
 #include <QList>
 #include <QMap>
+#include <QSet>
+#include <QString>
 
 #include "gui/gui_export.h"
 
@@ -34,6 +37,20 @@ class GUI_EXPORT HeaderView : public QHeaderView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  // The section's text elided at its end to the room its label has.
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
+
+ public:
+  void reset() override;
+
+ private:
+  // Widens the sections in view, each once, to their header texts (a table may have
+  // far more columns than anyone looks at, so none is measured before it shows).
+  void fitSectionsInView();
+
+  QSet<int> fittedSections;
+  QString polishedStyleSheet;
 };
 
 class GUI_EXPORT HorizontalHeaderView : public HeaderView {

@@ -63,7 +63,9 @@ int findHeader(const std::shared_ptr<Table>& table, const QString& text) {
   return -1;
 }
 
-PlotWidget* makePlot(const QString& yLabel) { return new PlotWidget(nullptr, QStringLiteral("Timesteps"), yLabel); }
+PlotWidget* makePlot(const QString& yLabel) {
+  return new PlotWidget(nullptr, PlotWidget::tr("Timesteps"), yLabel);
+}
 
 }  // namespace
 
@@ -73,12 +75,13 @@ PlotHeaderView::PlotHeaderView() : HorizontalHeaderView(nullptr) {
 
 QList<QList<QAction*>> PlotHeaderView::getActions(int section) {
   if (!plottable(section)) return {QList<QAction*>()};
-  return {QList<QAction*>{new QAction(QStringLiteral("Plot"), this)}};
+  return {QList<QAction*>{new QAction(HeaderView::tr("Plot"), this)}};
 }
 
 DetailedTableWidget::DetailedTableWidget(QWidget* parent)
-    : SearchableTableWidget(parent, new DetailedTableModel(), new TableView(), new DetailedTableHorizontalHeaderView()),
-      PlottableTableWidget(this, makePlot(QStringLiteral("Number"))) {
+    : SearchableTableWidget(parent, new DetailedTableModel(), new TableView(),
+                            new DetailedTableHorizontalHeaderView()),
+      PlottableTableWidget(this, makePlot(PlotWidget::tr("Number"))) {
   setupSlots();
 }
 
@@ -98,8 +101,9 @@ void DetailedTableWidget::callAddLine(int column) { plotColumns(*this, tableMode
 void DetailedTableWidget::callRemoveOne(int column) { removeOne(column); }
 
 NumberTableWidget::NumberTableWidget(QWidget* parent)
-    : SearchableTableWidget(parent, new NumberTableModel(), new TableView(), new NumberTableHorizontalHeaderView()),
-      PlottableTableWidget(this, makePlot(QStringLiteral("Number"))) {
+    : SearchableTableWidget(parent, new NumberTableModel(), new TableView(),
+                            new NumberTableHorizontalHeaderView()),
+      PlottableTableWidget(this, makePlot(PlotWidget::tr("Number"))) {
   NVK_CONNECT_OR_ABORT(headerView, &HeaderView::plot, this, &NumberTableWidget::callAddLine);
   initPlotWidgetConnections();
 }
@@ -115,7 +119,7 @@ void NumberTableWidget::callRemoveOne(int column) { removeOne(column); }
 
 MassTableWidget::MassTableWidget(QWidget* parent)
     : TableWidget(parent, new MassTableModel(), new TableView(), new MassTableHorizontalHeaderView()),
-      PlottableTableWidget(this, makePlot(QStringLiteral("Mass"))) {
+      PlottableTableWidget(this, makePlot(PlotWidget::tr("Mass"))) {
   NVK_CONNECT_OR_ABORT(headerView, &HeaderView::plot, this, &MassTableWidget::callAddLine);
   initPlotWidgetConnections();
 }
@@ -127,8 +131,9 @@ void MassTableWidget::callAddLine(int column) { plotColumns(*this, tableModel()-
 void MassTableWidget::callRemoveOne(int column) { removeOne(column); }
 
 StatisticsTableWidget::StatisticsTableWidget(QWidget* parent)
-    : TableWidget(parent, new StatisticsTableModel(), new TableView(), new StatisticsTableHorizontalHeaderView()),
-      PlottableTableWidget(this, makePlot(QStringLiteral("Number"))) {
+    : TableWidget(parent, new StatisticsTableModel(), new TableView(),
+                  new StatisticsTableHorizontalHeaderView()),
+      PlottableTableWidget(this, makePlot(PlotWidget::tr("Number"))) {
   NVK_CONNECT_OR_ABORT(headerView, &HeaderView::plot, this, &StatisticsTableWidget::callAddLine);
   initPlotWidgetConnections();
 }

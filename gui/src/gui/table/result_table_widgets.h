@@ -7,8 +7,8 @@
 #include <QList>
 
 #include "gui/gui_export.h"
-#include "gui/plot/plottable_table.h"
 #include "gui/table/header_view.h"
+#include "gui/table/plottable_table.h"
 #include "gui/table/searchable_table.h"
 #include "gui/table/table_model.h"
 

@@ -2,18 +2,15 @@
 
 #include <QAbstractTableModel>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QTableWidget>
-#include <QThreadPool>
-#include <QUrl>
 
 #include <functional>
 
+#include "gui/desktop_open.h"
 #include "gui/file_stream.h"
 #include "gui/formatters.h"
-#include "gui/settings.h"
 #include "tellog/tellog.h"
 
 namespace gui::internal {
@@ -149,14 +146,6 @@ QCheckBox* getTableCheckBox(const QTableWidget* table, int row, int column) {
   QWidget* cell = table->cellWidget(row, column);
   if (cell == nullptr) return nullptr;
   return cell->findChild<QCheckBox*>();
-}
-
-void OpenDesktopFileOrFolderRunnable::run() { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
-
-void openAfterExportIfWanted(const QString& path) {
-  if (NivarelSettings::instance().openExploreAfterExport()) {
-    QThreadPool::globalInstance()->start(new OpenDesktopFileOrFolderRunnable(path), 0);
-  }
 }
 
 }  // namespace gui::internal

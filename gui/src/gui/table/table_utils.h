@@ -1,10 +1,9 @@
 #pragma once
 // What every table of the GUI shares: CSV export of a model or of a
-// QTableWidget (with the outcome shown in a message box), check boxes in
-// QTableWidget cells, and opening an exported file on the desktop.
+// QTableWidget (with the outcome shown in a message box) and check boxes in
+// QTableWidget cells.
 
 #include <QCheckBox>
-#include <QRunnable>
 #include <QString>
 
 #include "gui/gui_export.h"
@@ -30,18 +29,5 @@ GUI_EXPORT QCheckBox* createTableCellCheckBox(QTableWidget* table, int row, int 
                                               bool checked, Qt::Alignment alignment);
 // The check box inside the cell widget at (row, column); null when there is none.
 GUI_EXPORT QCheckBox* getTableCheckBox(const QTableWidget* table, int row, int column);
-
-// Opens a file or folder with the desktop's default application; run it on the global thread pool.
-class GUI_EXPORT OpenDesktopFileOrFolderRunnable : public QRunnable {
- public:
-  explicit OpenDesktopFileOrFolderRunnable(const QString& path) : path(path) {}
-  void run() override;
-
- private:
-  QString path;
-};
-
-// Starts the runnable for `path` when the user asked to open exported files.
-GUI_EXPORT void openAfterExportIfWanted(const QString& path);
 
 }  // namespace gui::internal

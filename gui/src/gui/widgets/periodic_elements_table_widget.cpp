@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include <array>
+#include <cmath>
 
 #include "gui/window_utils.h"
 #include "nuclid/atoms.h"
@@ -81,15 +82,31 @@ const std::array<GroupLabel, 16> kGroupLabels{{
     {4, 7, "\u2166B"}, {4, 9, "\u2167"},     {4, 11, "\u2160B"}, {4, 12, "\u2161B"},
 }};
 
-QString backgroundOf(const QString& text) {
+// WCAG's relative luminance of a colour.
+double luminance(const QColor& colour) {
+  const auto linear = [](double channel) {
+    return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+// Black or white, whichever reads better on `background`: the text colour must not come
+// from the style, whose light text is unreadable on green and its dark text on purple.
+QColor textColourOn(const QColor& background) {
+  const double lit = luminance(background);
+  return (lit + 0.05) / 0.05 >= 1.05 / (lit + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QString buttonStyleOf(const QString& text) {
   for (const Category& category : kCategories) {
     if (QString::fromLatin1(category.members).split(' ').contains(text)) {
-      // The checked cell is outlined so that the selection stays visible over the colour.
-      return QStringLiteral("QPushButton { background-color: rgb(%1, %2, %3); }"
-                            " QPushButton:checked { border: 2px solid rgb(32, 32, 32); }")
-          .arg(category.red)
-          .arg(category.green)
-          .arg(category.blue);
+      const QColor background(category.red, category.green, category.blue);
+      // No padding: a style's button padding leaves a 40-pixel cell too little room for "89-103".
+      // The checked cell is outlined in the text colour, so that the selection shows on any colour.
+      return QStringLiteral(
+                 "QPushButton { background-color: %1; color: %2; padding: 0px; }"
+                 " QPushButton:checked { border: 2px solid %2; }")
+          .arg(background.name(), textColourOn(background).name());
     }
   }
   return {};
@@ -159,7 +176,7 @@ void ElementsPeriodicTablePanel::buildElementGrid() {
       button->setFixedSize(kCellSize, kCellSize);
       button->setCheckable(true);
       button->setAutoExclusive(true);
-      button->setStyleSheet(backgroundOf(text));
+      button->setStyleSheet(buttonStyleOf(text));
       if (isSeries(text)) {
         button->setProperty("excluded", true);
         // "89-103" fits a 40-pixel cell only in a smaller font.

@@ -15,10 +15,11 @@ void MoleculesTableWidget::closeEvent(QCloseEvent* event) {
 }
 
 MoleculesNumberPlotWidget::MoleculesNumberPlotWidget(QWidget* parent)
-    : NumberPlotWidget(parent, QStringLiteral("Timestep"), QStringLiteral("Molecules Number")) {}
+    : NumberPlotWidget(parent, PlotWidget::tr("Timestep"), PlotWidget::tr("Molecules Number")) {}
 
+// TG and DTG are the curves' symbols in either language.
 MassPlotWidget::MassPlotWidget(QWidget* parent)
-    : DoubleAxesPlotWidget(parent, QStringLiteral("Timestep"), QStringLiteral("TG"), QStringLiteral("DTG")) {
+    : DoubleAxesPlotWidget(parent, PlotWidget::tr("Timestep"), QStringLiteral("TG"), QStringLiteral("DTG")) {
   setColor(0, Qt::blue);
   setColor(1, Qt::red);
 }

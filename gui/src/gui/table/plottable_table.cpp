@@ -1,4 +1,4 @@
-#include "gui/plot/plottable_table.h"
+#include "gui/table/plottable_table.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>

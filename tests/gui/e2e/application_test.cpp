@@ -529,7 +529,8 @@ class ApplicationTest : public QObject {
     tools_test::WaitBoxFilter waitBoxes;
     const QString structures = gui_test::makeFolder("structures");
     for (const char* extension : {".car", ".mdf"}) {
-      QVERIFY(QFile::copy(kFixtures + "/struct2data/hbn_sheet" + extension, structures + "/hbn_sheet" + extension));
+      QVERIFY(QFile::copy(kFixtures + "/struct2data/hbn_sheet" + extension,
+                          structures + "/hbn_sheet" + extension));
     }
 
     choose(window_, ui->menuTools, {ui->actionGenerateDataFile});
@@ -559,8 +560,9 @@ class ApplicationTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!data->isGenerating() && ModalDriver::instance().idle(), 120000);
     QTRY_VERIFY(QFileInfo(output).size() > 0);
     const QString written = QString::fromUtf8(gui_test::readFile(output));
-    QVERIFY2(written.contains(" 8 atoms\n") && written.contains("4 atom types\n") && written.contains("\nAtoms") &&
-                 written.contains("# B(bbn)\n") && written.contains("# N(nbn)\n"),
+    QVERIFY2(written.contains(" 8 atoms\n") && written.contains("4 atom types\n") &&
+                 written.contains("\nAtoms") && written.contains("# B(bbn)\n") &&
+                 written.contains("# N(nbn)\n"),
              qPrintable(written.left(400)));
     QCOMPARE(child<QPlainTextEdit>(data, "formattedPlainTextEdit")->toPlainText(), written);
     shot(data, "data_file_tool");

@@ -2124,6 +2124,17 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>项目路径 %1 会覆盖物种文件，请选择其他路径</translation>
     </message>
     <message>
+        <source>Not A Number</source>
+        <translation>不是数字</translation>
+    </message>
+    <message>
+        <source>A mass must be a number above 0; %1 keeps %2</source>
+        <translation>质量必须是大于 0 的数；%1 保留 %2</translation>
+    </message>
+</context>
+<context>
+    <name>gui::internal::ProjectSetupPanel</name>
+    <message>
         <source>Invalid Atom</source>
         <translation>无效的原子</translation>
     </message>
@@ -2168,10 +2179,6 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>%1 的值 %2 不是数字</translation>
     </message>
     <message>
-        <source>A mass must be a number above 0; %1 keeps %2</source>
-        <translation>质量必须是大于 0 的数；%1 保留 %2</translation>
-    </message>
-    <message>
         <source>Reinitialize?</source>
         <translation>重新初始化？</translation>
     </message>
@@ -2188,20 +2195,20 @@ Post-processing continues, you can enjoy me for now!</source>
         <translation>正在初始化项目，请稍候...</translation>
     </message>
     <message>
-        <source>Failed to filter timesteps with the specified range (%1)</source>
-        <translation>无法按指定范围筛选时间步 (%1)</translation>
-    </message>
-    <message>
-        <source>The project initialization failed: %1</source>
-        <translation>项目初始化失败：%1</translation>
-    </message>
-    <message>
         <source>No valid timesteps found after filtering (filter criteria: %1)</source>
         <translation>筛选后没有有效的时间步（筛选条件：%1）</translation>
     </message>
     <message>
         <source>Timestep Filter Error</source>
         <translation>时间步筛选错误</translation>
+    </message>
+    <message>
+        <source>Failed to filter timesteps with the specified range (%1)</source>
+        <translation>无法按指定范围筛选时间步 (%1)</translation>
+    </message>
+    <message>
+        <source>The project initialization failed: %1</source>
+        <translation>项目初始化失败：%1</translation>
     </message>
 </context>
 <context>
@@ -2476,74 +2483,6 @@ Post-processing continues, you can enjoy me for now!</source>
     <message>
         <source>Project path %1 would overwrite an input file, please choose another path</source>
         <translation>项目路径 %1 会覆盖输入文件，请选择其他路径</translation>
-    </message>
-    <message>
-        <source>Invalid Atom</source>
-        <translation>无效的原子</translation>
-    </message>
-    <message>
-        <source>Atom symbol %1 is invalid, please check it!</source>
-        <translation>原子符号 %1 无效，请检查！</translation>
-    </message>
-    <message>
-        <source>InitialTemperature</source>
-        <translation>初始温度</translation>
-    </message>
-    <message>
-        <source>TerminalTemperature</source>
-        <translation>终止温度</translation>
-    </message>
-    <message>
-        <source>LiquidStart</source>
-        <translation>液相起始</translation>
-    </message>
-    <message>
-        <source>SolidStart</source>
-        <translation>固相起始</translation>
-    </message>
-    <message>
-        <source>StartTimestep</source>
-        <translation>起始时间步</translation>
-    </message>
-    <message>
-        <source>EndTimestep</source>
-        <translation>终止时间步</translation>
-    </message>
-    <message>
-        <source>IntervalTimestep</source>
-        <translation>时间步间隔</translation>
-    </message>
-    <message>
-        <source>Not A Number</source>
-        <translation>不是数字</translation>
-    </message>
-    <message>
-        <source>%1 value %2 is not a number</source>
-        <translation>%1 的值 %2 不是数字</translation>
-    </message>
-    <message>
-        <source>Reinitialize?</source>
-        <translation>重新初始化？</translation>
-    </message>
-    <message>
-        <source>Already initialized options, reinitialize or not?</source>
-        <translation>选项已初始化，是否重新初始化？</translation>
-    </message>
-    <message>
-        <source>Initialization</source>
-        <translation>初始化</translation>
-    </message>
-    <message>
-        <source>Initializing project, please wait...</source>
-        <translation>正在初始化项目，请稍候...</translation>
-    </message>
-    <message>
-        <source>No valid timesteps found after filtering (filter criteria: %1)</source>
-        <translation>筛选后没有有效的时间步（筛选条件：%1）</translation>
-    </message>
-    <message>
-        <source>Timestep Filter Error</source>
-        <translation>时间步筛选错误</translation>
     </message>
 </context>
 </TS>

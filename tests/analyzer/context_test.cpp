@@ -171,16 +171,31 @@ TEST_F(ContextTest, MissingFilesFailWithFileNotFound) {
   EXPECT_EQ(Context::loadContext().code(), AnalyzerError_t::FileNotFound);
 }
 
+// A disk that fills up during the dump, and a folder the dump cannot write into.
 TEST_F(ContextTest, FailedDumpKeepsTheLastGoodFile) {
   ASSERT_TRUE(Context::dumpSimulator().ok());
   const std::string good = readBytes(simulatorPath());
   const auto dumpDir = std::filesystem::path(simulatorPath()).parent_path();
-  std::filesystem::permissions(dumpDir,
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (::access(dumpDir.c_str(), W_OK) == 0) GTEST_SKIP() << "running with permissions that ignore file modes";
   Simulator::instance()->projectInfo.name = "changed";
-  const analyzer::Status status = Context::dumpSimulator();
-  std::filesystem::permissions(dumpDir, std::filesystem::perms::owner_all);
+  analyzer::Status status;
+  {
+    test_files::FileSizeLimit full(1);
+    status = Context::dumpSimulator();
+  }
+  EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
+  EXPECT_EQ(status.message(), "Serialize simulator.dp `" + simulatorPath() + "` failed");
+  EXPECT_EQ(readBytes(simulatorPath()), good);
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(dumpDir), std::filesystem::directory_iterator()), 1)
+      << "the staging file is removed";
+
+  // The folder's place taken by a file: nothing can be created in it, not even by root.
+  const auto aside = dumpDir.string() + ".aside";
+  std::filesystem::rename(dumpDir, aside);
+  writeBytes(dumpDir.string(), "not a folder");
+  status = Context::dumpSimulator();
+  std::filesystem::remove(dumpDir);
+  std::filesystem::rename(aside, dumpDir);
   EXPECT_EQ(status.code(), AnalyzerError_t::FileOpenFailed);
   EXPECT_EQ(status.message(), "Open simulator.dp `" + simulatorPath() + "` failed");
   EXPECT_EQ(readBytes(simulatorPath()), good);

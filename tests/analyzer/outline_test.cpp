@@ -176,16 +176,19 @@ TEST_F(OutlineTest, LoaderReadsFilesAndRefusesUnknownSlots) {
   EXPECT_EQ(Simulator::instance()->fileContainer.specsPath(), "/a.out");
 }
 
+// A disk that fills up during the save.
 TEST_F(OutlineTest, FailedSaveKeepsTheLastGoodOutline) {
   ASSERT_TRUE(Outline::writeProjectFrameWork().ok());
   const std::string good = readBytes(outline());
-  std::filesystem::permissions(dir_.path(),
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (::access(dir_.path().c_str(), W_OK) == 0)
-    GTEST_SKIP() << "running with permissions that ignore file modes";
   completeSpeciesRun();
-  const analyzer::Status status = Outline::writeProjectContents();
-  std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
+  const auto before = std::distance(std::filesystem::directory_iterator(dir_.path()), {});
+  analyzer::Status status;
+  {
+    test_files::FileSizeLimit full(1);
+    status = Outline::writeProjectContents();
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), before)
+      << "the staging file is removed";
   EXPECT_EQ(status.code(), AnalyzerError_t::WriteOutlineContentsFailed);
   EXPECT_EQ(status.message(), "Write outline contents to " + outline() + " failed");
   EXPECT_EQ(readBytes(outline()), good);

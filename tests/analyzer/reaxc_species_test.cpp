@@ -381,7 +381,11 @@ TEST_F(ReaxcSpeciesTest, ProducerChunksHoldWholeBlocksInFileOrder) {
       "# Timestep No_Moles No_Specs H2O\n20 1 1 1";
   const std::string path = dir / "chunks.species";
   test_files::writeBytes(path, blocks + "\n# a header without its numbers\n");
-  for (const std::size_t size : {1U, 7U, 40U, 1U << 20}) {
+  // The first block of each chunk: a chunk size below a block's still gives one whole block; a
+  // chunk takes whole blocks until it holds at least its size.
+  const std::pair<std::size_t, std::vector<std::uint32_t>> cases[] = {
+      {1U, {0, 1, 2}}, {7U, {0, 1, 2}}, {40U, {0, 1, 2}}, {50U, {0, 2}}, {1U << 20, {0}}};
+  for (const auto& [size, chunkFirsts] : cases) {
     SCOPED_TRACE(size);
     analyzer::internal::SpeciesProducer producer(path, 4, size);
     std::string joined;
@@ -394,9 +398,7 @@ TEST_F(ReaxcSpeciesTest, ProducerChunksHoldWholeBlocksInFileOrder) {
       joined += context->text;
     }
     EXPECT_EQ(joined, blocks + "\n");
-    EXPECT_EQ(firsts.front(), 0U);
-    if (size == 1) EXPECT_EQ(firsts, (std::vector<std::uint32_t>{0, 1, 2}));
-    if (size == 1U << 20) EXPECT_EQ(firsts.size(), 1U);
+    EXPECT_EQ(firsts, chunkFirsts);
   }
 }
 

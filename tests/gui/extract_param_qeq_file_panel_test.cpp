@@ -207,12 +207,18 @@ class ExtractParamQeqFilePanelTest : public QObject {
     QTRY_VERIFY(alive.isNull());
   }
 
+  // The destructor returns only once the run has read every row of the force field into the panel's records.
   void aPanelDestroyedDuringARunWaitsForIt() {
     auto panel = std::make_unique<ExtractParamQeqFilePanel>(nullptr);
     field(panel.get(), "inputFileLineEdit")->setText(forceField_);
     field(panel.get(), "outputFileLineEdit")->setText(folder_ + "/test.params.qeq");
+    gui_test::LogCapture log;
     extractButton(panel.get())->click();
+    QVERIFY(panel->isExtracting());
     panel.reset();
+    QVERIFY2(log.contains("ForceFiled param-qeq: [1 5.5000 14.5 0.9100  # C]") &&
+                 log.contains("ForceFiled param-qeq: [2 4.5000 13 0.8000  # H]"),
+             log.text().c_str());
     QTest::qWait(50);
     QVERIFY(boxes().empty());
   }

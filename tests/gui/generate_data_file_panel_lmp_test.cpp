@@ -1,6 +1,6 @@
-// Data files saved by the panel, read by LAMMPS: read_data and run 0 on
-// h-BN (default parts; then with merged and renumbered atom types) and on
-// benzene with every part.
+// Data files saved by the panel, read by LAMMPS: read_data and run 0 on a
+// periodic h-BN sheet (default parts; then with merged and renumbered atom
+// types) and on benzene with every part.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,17 +75,16 @@ class GenerateDataFilePanelLmpTest : public QObject {
   }
 
   void hBNWithTheDefaultParts() {
-    if (!QFileInfo::exists(NIVAREL_SHARED_TESTDATA "/carmdf/h-BN-Dummy.car")) QSKIP("no shared structures");
-    const QString base = tools_test::copyStructure(NIVAREL_SHARED_TESTDATA "/carmdf/h-BN-Dummy", folder_);
+    const QString base = tools_test::copyStructure(NIVAREL_TEST_DATA "/struct2data/hbn_sheet", folder_);
     GenerateDataFilePanel panel(nullptr);
     tools_test::child<QLineEdit>(&panel, "inputFileLineEdit")->setText(base);
-    const QString output = folder_ + "/h-BN-Dummy.data";
+    const QString output = folder_ + "/hbn_sheet.data";
     tools_test::child<QLineEdit>(&panel, "outputFileLineEdit")->setText(output);
     child<QComboBox>(&panel, "forceFiledComboBox")->setCurrentText("hbn_cvff");
     generate(panel, accept);
     LmpRun run = runLmp(output, kPairOnly, kNoPairCoeffs);
     QVERIFY2(run.rc == 0, qPrintable(run.screen));
-    QVERIFY2(run.screen.contains("12 atoms"), qPrintable(run.screen));
+    QVERIFY2(run.screen.contains("8 atoms"), qPrintable(run.screen));
 
     // nbe merged into bbe and bbn renamed to 9: written as types 1..3.
     gui_test::BoxAnswerer::instance().expect(QMessageBox::Yes);
@@ -109,7 +108,7 @@ class GenerateDataFilePanelLmpTest : public QObject {
     QVERIFY2(written.contains("3 atom types\n") && written.contains(bbnThird), qPrintable(written));
     run = runLmp(output, kPairOnly, kNoPairCoeffs);
     QVERIFY2(run.rc == 0, qPrintable(run.screen));
-    QVERIFY2(run.screen.contains("12 atoms"), qPrintable(run.screen));
+    QVERIFY2(run.screen.contains("8 atoms"), qPrintable(run.screen));
   }
 
   void benzeneWithEveryPart() {

@@ -96,6 +96,22 @@ class HistoriesTest : public QObject {
     QCOMPARE(storedList(historiesFile(home)), QStringList{home + "/new.nvk"});
   }
 
+  // An empty list is stored as an empty value; the "@Invalid()" of earlier versions reads as empty too.
+  void anEmptyListIsAnEmptyValue_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("empty value") << QByteArray("[General]\nRecentProjects=\n");
+    QTest::newRow("Qt's empty list") << QByteArray("[General]\nRecentProjects=@Invalid()\n");
+    QTest::newRow("only gone entries") << QByteArray("[General]\nRecentProjects=/p/gone.nvk, /p/gone2.nvk\n");
+  }
+  void anEmptyListIsAnEmptyValue() {
+    QFETCH(QByteArray, stored);
+    const QString home = gui_test::makeFolder("empty");
+    if (!stored.isEmpty()) gui_test::writeFile(historiesFile(home), stored);
+    QCOMPARE(gui_test::runChild("childStartsEmpty", home), 0);
+    QCOMPARE(gui_test::readFile(historiesFile(home)), QByteArray("[General]\nRecentProjects=\n"));
+  }
+
   void folderInPlaceOfTheFileIsKept() {
     const QString home = gui_test::makeFolder("folder");
     gui_test::writeFile(historiesFile(home) + "/keep.txt", "kept");
@@ -111,12 +127,19 @@ class HistoriesTest : public QObject {
     QCOMPARE(Histories::instance().recentProjects().size(), 1);
   }
 
+  void childStartsEmpty() {
+    GUI_TEST_CHILD_ONLY();
+    QVERIFY(Histories::instance().loadStatus().ok());
+    QVERIFY(Histories::instance().recentProjects().isEmpty());
+  }
+
   void childStartsEmptyAndInserts() {
     GUI_TEST_CHILD_ONLY();
     auto& histories = Histories::instance();
     QVERIFY(!histories.loadStatus().ok());
     QCOMPARE(histories.movedAside(), historiesFile(gui_test::root()) + ".bad");
     QVERIFY(histories.recentProjects().isEmpty());
+    QCOMPARE(gui_test::readFile(histories.fileName()), QByteArray("[General]\nRecentProjects=\n"));
     const QString project = gui_test::root() + "/new.nvk";
     gui_test::writeFile(project, "outline");
     QVERIFY(histories.insert(project));

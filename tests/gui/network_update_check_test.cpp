@@ -146,11 +146,29 @@ class NetworkUpdateCheckTest : public QObject {
     Communication::instance().host = "update.nivarel-lesk.invalid";
     UpdateCheck check(&window);
     boxes.expect(QMessageBox::Ok);
+    gui_test::LogCapture log;
     check.run();
     const auto shown = boxes.takeBoxes();
     QCOMPARE(shown.size(), size_t(1));
     QCOMPARE(shown[0].title, QString("Updater Request Failed"));
     QCOMPARE(shown[0].text, QString("Failed to connect update.nivarel-lesk.invalid"));
+    const std::string failed =
+        "error|Failed: The update check at update.nivarel-lesk.invalid:" + std::to_string(query->port()) +
+        " got no latest version, return";
+    QVERIFY2(log.contains(failed), log.text().c_str());
+  }
+
+  // A server that names no version: no box, the log says what came of the check.
+  void anEmptyVersionIsOnlyLogged() {
+    latest = "";
+    UpdateCheck check(&window);
+    gui_test::LogCapture log;
+    check.run();
+    QVERIFY(boxes.takeBoxes().empty());
+    const std::string failed =
+        "error|Failed: The update check at 127.0.0.1:" + std::to_string(query->port()) +
+        " got no latest version, return";
+    QVERIFY2(log.contains(failed), log.text().c_str());
   }
 
   void sameOrOlderHasNoUpdates_data() {

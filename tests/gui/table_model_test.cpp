@@ -1,13 +1,15 @@
 // The result table models: counts, texts and formats read on demand from the
-// engine table, checked by Qt's model tester on empty, ragged and real tables.
+// engine table, checked by Qt's model tester on empty, ragged and large tables
+// and on those of a run of the bundled example.
 
 #include <QAbstractItemModelTester>
-#include <QFileInfo>
 
 #include "gui/table/table_model.h"
+#include "table_models_support.h"
 #include "views_support.h"
 
 using namespace gui::internal;
+using views_test::testModel;
 
 namespace {
 
@@ -19,15 +21,6 @@ std::shared_ptr<Table> makeTable(std::vector<std::string> headers, std::vector<s
   table->index.values = std::move(index);
   table->rows = std::move(rows);
   return table;
-}
-
-template <typename Model, typename Table>
-void testModel(const std::shared_ptr<Table>& table) {
-  Model model;
-  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-  model.setTable(table);
-  model.setTable(nullptr);
-  model.setTable(table);
 }
 
 }  // namespace
@@ -110,22 +103,17 @@ class TableModelTest : public QObject {
     QCOMPARE(model.headerData(14999, Qt::Vertical).toString(), QString("74995000"));
   }
 
-  // Every table of a real run through the tester.
+  // Every table of a run of the bundled example through the tester.
   void everyTableOfARunPassesTheModelTester() {
-    const QString s1 = NIVAREL_SHARED_TESTDATA "/species/s1.species.out";
-    if (!QFileInfo::exists(s1)) QSKIP("shared test data missing");
-    views_test::prepareSpeciesProject(s1, gui_test::makeFolder("models"), "s1");
+    views_test::prepareSpeciesProject(NIVAREL_SOURCE_DIR "/examples/cellulose.species.out",
+                                      gui_test::makeFolder("models"), "cellulose");
     TaskInitThread init;
     QVERIFY(views_test::runToCompletion(init));
     TaskProcessThread process;
     QVERIFY(views_test::runToCompletion(process));
     QCOMPARE(process.status().to_string(), std::string("[0]"));
     const auto& results = AnalyzerTableResults();
-    testModel<DetailedTableModel>(results.molecules.table);
-    testModel<NumberTableModel>(results.molecules.numberTable);
-    testModel<NumberStatisticsTableModel>(results.molecules.statisticsNumberTable);
-    testModel<MassTableModel>(results.mass.table);
-    testModel<StatisticsTableModel>(results.molecules.numberTable);
+    views_test::testEveryModel(results);
     // A model keeps its table alive after the engine has dropped it.
     MassTableModel kept;
     kept.setTable(results.mass.table);

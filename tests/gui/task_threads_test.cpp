@@ -1,6 +1,6 @@
 // The engine task threads on the bundled example: initialise, process, save
 // and reopen a species project through the four stage threads; statuses,
-// signal order and the tool threads.
+// signal order and the data-file tool thread.
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -220,20 +220,6 @@ class TaskThreadsTest : public QObject {
     QVERIFY2(thread.status().ok(), thread.status().to_string().c_str());
     QCOMPARE(contents.text.header_lines[0], std::string("      8 atoms\n"));
     QCOMPARE(contents.text.mapper.atom_items.size(), 2u);
-  }
-
-  void extractParamQeqThreadFillsTheContents() {
-    const std::string ffield = NIVAREL_SHARED_TESTDATA "/ffield/ffield.reax.cho";
-    if (!std::filesystem::exists(ffield)) QSKIP("the shared ReaxFF force field is not present");
-    analyzer::ExtractParamQeqArgs args;
-    args.force_filed_fpath = ffield;
-    args.output_fpath = (gui_test::root() + "/param.qeq").toStdString();
-    analyzer::ExtractParamQeqContents contents;
-    TaskExtractParamQeqFileThread thread(&args, &contents);
-    QVERIFY(runToCompletion(thread));
-    QVERIFY(thread.status().ok());
-    QVERIFY(!contents.param_rows.empty());
-    QCOMPARE(contents.param_rows[0], (std::vector<std::string>{"1", "5.8678", "14", "0.9000", " #", "C"}));
   }
 };
 

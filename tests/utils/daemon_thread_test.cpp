@@ -124,11 +124,25 @@ TEST(DaemonThread, SubmitAfterStopThrows) {
   EXPECT_GE(queued.load(), 1) << "jobs accepted before the stop still ran";
 }
 
+// Stopping a runner with nothing queued, just started or with its worker waiting for the next job,
+// takes microseconds: a second means the worker missed the stop.
 TEST(DaemonThread, IdleRunnerStopsAtOnce) {
   for (int i = 0; i < 50; ++i) {
-    DaemonThread runner;
+    SCOPED_TRACE(i);
+    auto runner = std::make_unique<DaemonThread>();
+    if (i % 2 == 1) runner->submit([] {}).get();
+    std::promise<void> stopped;
+    std::future<void> done = stopped.get_future();
+    std::thread stopper([runner = std::move(runner), stopped = std::move(stopped)]() mutable {
+      runner.reset();
+      stopped.set_value();
+    });
+    if (done.wait_for(1s) != std::future_status::ready) {
+      stopper.detach();  // still waiting for its worker: left to the end of the process
+      FAIL() << "the idle runner did not stop within a second";
+    }
+    stopper.join();
   }
-  SUCCEED();
 }
 
 TEST(DaemonThread, ProcessWideInstance) {

@@ -5,8 +5,8 @@
 // runs to its end; every result page opens; a formula is searched and
 // plotted; a table goes out as CSV and a plot as PNG; the project closes and
 // reopens from the recent list; the two tool panels write their files from
-// the shared samples. Each step leaves a screenshot under build/screenshots,
-// numbered in step order.
+// the project's own structure and force field. Each step leaves a screenshot
+// under build/screenshots, numbered in step order.
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -56,7 +56,7 @@ using views_test::ModalDriver;
 namespace {
 
 const QString kExample = NIVAREL_SOURCE_DIR "/examples/cellulose.species.out";
-const QString kShared = NIVAREL_SHARED_TESTDATA;
+const QString kFixtures = NIVAREL_SOURCE_DIR "/tests/data";
 
 // What the driver saw before the first step: the start-up card on screen.
 bool splashShownAtStart = false;
@@ -522,31 +522,31 @@ class ApplicationTest : public QObject {
     shot(window_, "reopened_mass_plot");
   }
 
-  // Tools > Generate Data File on the shared h-BN structure, Tools > Extract ParamQeq File on the shared C/H/O field.
+  // Tools > Generate Data File on the h-BN sheet fixture, Tools > Extract ParamQeq File on the C/H/O fixture.
   void theToolPanelsWriteTheirFiles() {
     QVERIFY(window_);
-    if (!QFileInfo::exists(kShared + "/carmdf/h-BN-Dummy.mdf")) QSKIP("the shared samples are not beside the checkout");
     Ui::MainWindow* ui = window_->form();
     tools_test::WaitBoxFilter waitBoxes;
     const QString structures = gui_test::makeFolder("structures");
     for (const char* extension : {".car", ".mdf"}) {
-      QVERIFY(QFile::copy(kShared + "/carmdf/h-BN-Dummy" + extension, structures + "/h-BN-Dummy" + extension));
+      QVERIFY(QFile::copy(kFixtures + "/struct2data/hbn_sheet" + extension,
+                          structures + "/hbn_sheet" + extension));
     }
 
     choose(window_, ui->menuTools, {ui->actionGenerateDataFile});
     QTRY_VERIFY(topLevel<GenerateDataFilePanel>());
     GenerateDataFilePanel* data = topLevel<GenerateDataFilePanel>();
-    ModalDriver::instance().answerFileDialog(structures + "/h-BN-Dummy.mdf");
+    ModalDriver::instance().answerFileDialog(structures + "/hbn_sheet.mdf");
     QTest::mouseClick(child<QPushButton>(data, "inputFilePushButton"), Qt::LeftButton);
     QTRY_VERIFY(ModalDriver::instance().idle());
-    const QString output = structures + "/h-BN-Dummy.data";
+    const QString output = structures + "/hbn_sheet.data";
     QCOMPARE(child<QLineEdit>(data, "outputFileLineEdit")->text(), output);
     QComboBox* forceField = child<QComboBox>(data, "forceFiledComboBox");
     forceField->setFocus();
     QTest::keyClicks(forceField, "hbn");
     QCOMPARE(forceField->currentText(), QStringLiteral("hbn_cvff"));
     ModalDriver::instance().thenOn<ConfirmDataContextWidget>([](ConfirmDataContextWidget* confirm) {
-      // The element symbols of boron and nitrogen, typed into their cells; the dummies keep none.
+      // The element symbols of boron and nitrogen, typed into their cells; the hydrogens keep none.
       QTableWidget* types = confirm->table();
       QCOMPARE(types->rowCount(), 4);
       for (const auto& [row, symbol] : {std::pair{0, "B"}, std::pair{1, "N"}}) {
@@ -560,8 +560,9 @@ class ApplicationTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!data->isGenerating() && ModalDriver::instance().idle(), 120000);
     QTRY_VERIFY(QFileInfo(output).size() > 0);
     const QString written = QString::fromUtf8(gui_test::readFile(output));
-    QVERIFY2(written.contains(" atoms\n") && written.contains("4 atom types\n") && written.contains("\nAtoms") &&
-                 written.contains("# B(bbn)\n") && written.contains("# N(nbn)\n"),
+    QVERIFY2(written.contains(" 8 atoms\n") && written.contains("4 atom types\n") &&
+                 written.contains("\nAtoms") && written.contains("# B(bbn)\n") &&
+                 written.contains("# N(nbn)\n"),
              qPrintable(written.left(400)));
     QCOMPARE(child<QPlainTextEdit>(data, "formattedPlainTextEdit")->toPlainText(), written);
     shot(data, "data_file_tool");
@@ -573,13 +574,14 @@ class ApplicationTest : public QObject {
     QTRY_VERIFY(topLevel<ExtractParamQeqFilePanel>());
     ExtractParamQeqFilePanel* qeq = topLevel<ExtractParamQeqFilePanel>();
     const QString params = gui_test::makeFolder("qeq") + "/param.qeq";
-    typeInto(child<QLineEdit>(qeq, "inputFileLineEdit"), kShared + "/ffield/ffield.reax.cho");
+    typeInto(child<QLineEdit>(qeq, "inputFileLineEdit"), kFixtures + "/ffield/ffield.reax.cho_test");
     typeInto(child<QLineEdit>(qeq, "outputFileLineEdit"), params);
     QTest::mouseClick(child<QPushButton>(qeq, "extractPushButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!qeq->isExtracting(), 60000);
     const QString rows = QString::fromUtf8(gui_test::readFile(params));
-    QVERIFY2(rows.contains("1     5.8678   14.0000    0.9000   # C\n") && rows.contains("# H\n") &&
-                 rows.contains("# O\n"),
+    QVERIFY2(rows.endsWith("\n1     5.9000   14.1000    0.8800   # C\n"
+                           "2     3.7000   19.8000    0.8600   # H\n"
+                           "3     8.5000   16.6000    1.0900   # O\n"),
              qPrintable(rows));
     QCOMPARE(child<QTextEdit>(qeq, "paramQeqTextEdit")->toPlainText(), rows);
     shot(qeq, "qeq_tool");

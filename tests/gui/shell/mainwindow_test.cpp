@@ -820,32 +820,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(texts(window.recentMenu()->actions()).last(), QStringLiteral("(No Recent Projects)"));
   }
 
-  void theSharedSpeciesSampleRunsWhenPresent() {
-    const QString sample = NIVAREL_SOURCE_DIR "/../shared/testdata/species/s1.species.out";
-    if (!QFileInfo(sample).isFile()) QSKIP("no shared species sample");
-    const QString folder = gui_test::makeFolder("s1");
-    const QString project = folder + "/s1.nvk";
-    MainWindow window;
-    QVERIFY(window.prepareProjectStart(project, analyzer::ProjectType::SpeciesReaxc));
-    shell_test::prepareSpeciesInputs(sample, project);
-    analyzer::UserAtoms atoms;  // the sample's types in the order of its first block: O, C, H
-    std::uint32_t type = 1;
-    for (const char* symbol : {"O", "C", "H"}) atoms.try_emplace(type++, atoms::Atom(symbol));
-    AnalyzerMutableUserAtoms().swap(atoms);
-    TaskInitThread init;
-    QSignalSpy initialised(&init, &QThread::finished);
-    init.start();
-    QVERIFY(initialised.wait(120000));
-    QVERIFY2(init.status().ok(), init.status().to_string().c_str());
-    BoxAnswerer::instance().expect(QMessageBox::Ok);
-    window.onStartProcessRequested();
-    QVERIFY(shell_test::waitFor([&] { return statusEndsWith(window, "finished") || statusEndsWith(window, "failed"); },
-                                280000));
-    QVERIFY(statusEndsWith(window, "finished"));
-    QCOMPARE(BoxAnswerer::instance().takeBoxes().size(), 1u);
-    QCOMPARE(window.tree()->topLevelItemCount(), 2);
-  }
-
   // SIGTERM while a run is being saved: the save stops and the run it cut short leaves no outline or results.
   void aTerminationDuringTheSaveRemovesTheUnfinishedRun() {
     const QString home = gui_test::makeFolder("terminate-save");

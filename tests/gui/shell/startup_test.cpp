@@ -143,6 +143,7 @@ class StartupTest : public QObject {
     const QString log = QString::fromUtf8(gui_test::readFile(home + "/.local/share/Nivarel-Lesk/nvk.log"));
     QVERIFY(log.contains("Nivarel GUI bootstrap start (argc=2)"));
     QVERIFY(log.contains("skipping the OpenGL warm-up"));
+    QVERIFY(!log.contains("OpenGL subsystem initialized successfully"));
     QVERIFY(log.contains("Nivarel GUI shutdown (exitCode=0)"));
   }
 

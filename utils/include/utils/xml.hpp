@@ -6,7 +6,10 @@
 #include <fmt/format.h>
 #include <tinyxml2.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,10 +67,25 @@ class XMLDocument {
       LOG_ERROR("Failed: {}, return", fmt::format("Create dir `{}` failed", parent));
       return false;
     }
-    const tinyxml2::XMLError error = document_->SaveFile(file.c_str(), false);
-    if (error != tinyxml2::XML_SUCCESS) {
+    std::FILE* stream = std::fopen(file.c_str(), "w");
+    if (stream == nullptr) {
       LOG_ERROR("Failed: {}, return",
-                fmt::format("Save XmlFile `{}` failed: {}", file, static_cast<int>(error)));
+                fmt::format("Save XmlFile `{}` failed: {}", file,
+                            static_cast<int>(tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED)));
+      return false;
+    }
+    // tinyxml2 does not look at its writes: a full disk shows only in the stream.
+    errno = 0;
+    document_->SaveFile(stream, false);
+    bool written = std::ferror(stream) == 0;
+    int writeError = errno;
+    if (std::fclose(stream) != 0) {
+      if (written) writeError = errno;
+      written = false;
+    }
+    if (!written) {
+      LOG_ERROR("Failed: {}, return", fmt::format("Save XmlFile `{}` failed: {}", file,
+                                                  std::strerror(writeError != 0 ? writeError : EIO)));
       return false;
     }
     return true;

@@ -20,6 +20,7 @@ Histories::Histories() : Settings(Location::buildPath(Location::USER_APP_PATH, "
     return;
   }
   projects_ = value(kRecentProjects).toStringList();
+  projects_.removeAll(QString());  // "RecentProjects=" is the empty list, not one empty path
   removeInvalidAndSave(true);
 }
 
@@ -36,7 +37,8 @@ void Histories::removeInvalidAndSave(bool dropInvalid) {
     }
     projects_ = kept;
   }
-  setValue(kRecentProjects, projects_);
+  // QSettings writes an empty list as "@Invalid()": it is written as an empty value instead.
+  setValue(kRecentProjects, projects_.isEmpty() ? QVariant(QString()) : QVariant(projects_));
   sync();
 }
 

@@ -7,81 +7,51 @@
 // dialog never emits finished(). Nothing opens it for a run yet; a flow that
 // gets a bonds-based choice shows refusalText() instead.
 
-#include <QDialog>
-
-#include <memory>
-
-#include "analyzer/options.h"
 #include "gui/gui_export.h"
+#include "gui/widgets/project_setup_panel.h"
 
-class QCloseEvent;
-class QMessageBox;
 namespace Ui {
 class CreateBondsBasedProject;
 }  // namespace Ui
 
 namespace gui::internal {
 
-class TaskInitThread;
-
-class GUI_EXPORT CreateBondsBasedProjectPanel : public QDialog {
+class GUI_EXPORT CreateBondsBasedProjectPanel : public ProjectSetupPanel {
   Q_OBJECT
 
  public:
   explicit CreateBondsBasedProjectPanel(QWidget* parent = nullptr, const QString& projectPath = QString());
-  // Waits for a running initialisation.
   ~CreateBondsBasedProjectPanel() override;
 
   // Why a bonds-based project cannot be initialised, as the refusal box says it.
   static QString refusalText();
 
-  void setProjectPath(const QString& path);
-  bool isInitializing() const { return initializing_; }
-
- signals:
-  void startRequested();
-  void exitRequested();
-  void finished();
-  void projectPathChanged(const QString& text);
-
  public slots:
-  void onAddAtomRequested();
-  void onAtomChosen(const QString& atom);
-  void onOptionsInitializationFinished();
-  void onOptionsToggled(bool checked);
   void onSelectBondsFileRequested();
   void onSelectTrajectoryFileRequested();
   void onSelectImageFlagFileRequested();
-  void onSelectProjectPathRequested();
   void onSetupAtomsDetailsRequested();
-  void onCancelRequested();
-  void onStartRequested();
-  // Escape and Cancel; refused, like a close, while an initialisation runs.
-  void reject() override;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  // The engine refuses the project type and says nothing: refusalText() says why.
+  QString failureWithoutMessage(AnalyzerError_t code) const override;
+  // The atoms carry valence limits, the element's default unless the atom editor set one.
+  atoms::Atom userAtom(const std::string& symbol) const override;
+  void takeDetectedAtoms() override;
+  void resetSimulatorInformation() override;
+  // The three input files: found beside the project, and never overwritten by it.
+  void setAutoDetectedFilePathsIfEmpty(const QString& folder) override;
+  bool refusesProjectPath(const QString& projectPath) override;
 
  private:
-  void setupSlots();
-  bool initializeOptions(bool start);
-  bool initializeSimulator(bool start);
-  void resetSimulatorInformation();
-  void setAutoDetectedFilePathsIfEmpty(const QString& folder);
-  void setMaskBit(int bit, bool on);
-  void onAtomTextChanged();
-  void onAtomEditingFinished();
-  // Whether the project path would overwrite one of the input files.
-  bool projectPathHoldsAnInput(const QString& projectPath) const;
-  void showError(const QString& title, const QString& text);
+  static constexpr int kBondsFileBit = kFirstInputBit;
+  static constexpr int kTrajectoryBit = kFirstInputBit << 1;
+  static constexpr int kImageFlagBit = kFirstInputBit << 2;
 
-  int readiness_ = 0;
-  bool startFlag_ = false;
-  bool initializing_ = false;
-  QString lastInitializedBondsPath_;
-  analyzer::UserAtoms panelAtoms_;
-  std::unique_ptr<TaskInitThread> initThread_;
-  QMessageBox* waitBox_ = nullptr;
+  bool projectPathHoldsAnInput(const QString& projectPath) const;
+  // An optional input file chosen in a file dialog.
+  void chooseInputFile(QLineEdit* field, const QString& title, const QString& filter);
+
   Ui::CreateBondsBasedProject* ui_ = nullptr;
 };
 

@@ -9,22 +9,14 @@
 //   connect(panel, &CreateSpeciesBasedProjectPanel::finished, ...);  // write the outline, start processing
 //   panel->show();
 
-#include <QDialog>
-
-#include <memory>
-
-#include "analyzer/options.h"
 #include "gui/gui_export.h"
+#include "gui/widgets/project_setup_panel.h"
 
-class QCloseEvent;
-class QMessageBox;
 namespace Ui {
 class CreateSpeciesBasedProject;
 }  // namespace Ui
 
 namespace gui::internal {
-
-class TaskInitThread;
 
 // True when a project at `projectPath` would overwrite `inputPath`: the path is
 // the input, or its outline file or results folder is or holds the input.
@@ -33,62 +25,32 @@ GUI_EXPORT bool projectPathHoldsInput(const QString& projectPath, const QString&
 // empty when that project would hold the input.
 GUI_EXPORT QString suggestedProjectPath(const QString& inputPath);
 
-class GUI_EXPORT CreateSpeciesBasedProjectPanel : public QDialog {
+class GUI_EXPORT CreateSpeciesBasedProjectPanel : public ProjectSetupPanel {
   Q_OBJECT
 
  public:
   CreateSpeciesBasedProjectPanel(QWidget* parent, const QString& projectPath);
-  // Waits for a running initialisation.
   ~CreateSpeciesBasedProjectPanel() override;
 
-  // Sets the project path field and picks up "species.out" beside it when the species field is empty.
-  void setProjectPath(const QString& path);
-  bool isInitializing() const { return initializing_; }
-
- signals:
-  void startRequested();
-  // Cancel was pressed; the dialog is rejected right after.
-  void exitRequested();
-  // The engine's options and simulator are ready for the run; the dialog closes right after.
-  void finished();
-  void projectPathChanged(const QString& text);
-
  public slots:
-  void onAddAtomRequested();
-  void onAtomChosen(const QString& symbol);
-  void onOptionsInitializationFinished();
-  void onOptionsToggled(bool checked);
-  void onSelectProjectPathRequested();
   void onSelectSpeciesFileRequested();
   void onRestoreAtomsMassRequested();
-  void onCancelRequested();
-  void onStartRequested();
-  // Escape and Cancel; refused, like a close, while an initialisation runs.
-  void reject() override;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  // The species file: found beside the project, and never overwritten by it.
+  void setAutoDetectedFilePathsIfEmpty(const QString& folder) override;
+  bool refusesProjectPath(const QString& projectPath) override;
+  // The atoms keep the masses edited here.
+  atoms::Atom userAtom(const std::string& symbol) const override;
+  void takeDetectedAtoms() override;
+  void resetSimulatorInformation() override;
 
  private:
-  void setupSlots();
-  bool initializeOptions(bool start);
-  bool initializeSimulator(bool start);
-  void resetSimulatorInformation(const QString& speciesPath);
-  void setAutoDetectedFilePathsIfEmpty(const QString& folder);
-  void setMaskBit(int bit, bool on);
-  void onAtomTextChanged();
-  void onAtomEditingFinished();
+  static constexpr int kSpeciesFileBit = kFirstInputBit;
+
   void onMassTextChanged(const QString& text);
   void showMassOf(const QString& symbol);
-  void showError(const QString& title, const QString& text);
 
-  int readiness_ = 0;
-  bool startFlag_ = false;
-  bool initializing_ = false;
-  QString lastInitializedSpeciesPath_;
-  analyzer::UserAtoms panelAtoms_;
-  std::unique_ptr<TaskInitThread> initThread_;
-  QMessageBox* waitBox_ = nullptr;
   Ui::CreateSpeciesBasedProject* ui_ = nullptr;
 };
 

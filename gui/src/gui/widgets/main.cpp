@@ -85,6 +85,8 @@ class OpenGLSettings : public QObject {
     static OpenGLSettings settings(host);
     return settings;
   }
+  // False where the platform has no OpenGL context and the warm-up was skipped.
+  bool warmedUp() const { return warmedUp_; }
 
  private:
   explicit OpenGLSettings(QWidget* host) {
@@ -97,7 +99,10 @@ class OpenGLSettings : public QObject {
     widget->hide();
     QPointer<QOpenGLWidget> guard(widget);
     QTimer::singleShot(0, Qt::PreciseTimer, this, [guard] { delete guard.data(); });
+    warmedUp_ = true;
   }
+
+  bool warmedUp_ = false;
 };
 
 }  // namespace gui::internal
@@ -132,8 +137,7 @@ int NivarelMain(int argc, char** argv) {
   LOG_INFO("Application backend initialized successfully");
 
   auto* window = new MainWindow(nullptr);
-  OpenGLSettings::instance(window);
-  LOG_INFO("OpenGL subsystem initialized successfully");
+  if (OpenGLSettings::instance(window).warmedUp()) LOG_INFO("OpenGL subsystem initialized successfully");
   resizeWidgetAndMoveToCenter(window, 0.7f, 0.7f);
   endOnTermination(app.get(), window);
   window->onStartRequested();

@@ -26,7 +26,12 @@ void UpdateCheck::run() {
   updater();
   const QString latest = updater_->getLatestVersion();
   if (latest.isEmpty()) {
-    LOG_ERROR("Failed: {}, return", "");
+    // The updater has shown why, unless the server named no version at all.
+    const Communication& server = Communication::instance();
+    LOG_ERROR("Failed: {}, return", QStringLiteral("The update check at %1:%2 got no latest version")
+                                        .arg(server.host)
+                                        .arg(server.port)
+                                        .toStdString());
     return;
   }
   // Only a newer version is offered: a forged or stale reply cannot roll back.

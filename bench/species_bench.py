@@ -523,11 +523,13 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
     lines += ["## End to end by workers", "",
               "Wall and CPU seconds (user + system, all threads) of `nivarel-analyzer --cpu N`; CPU x 1w = CPU "
               "seconds against those of one worker. Same files = the saved files (options.dp aside, which "
-              "records the worker count) have the same bytes for every worker count.", "",
+              "records the worker count) have the same bytes for every worker count; digest = the start of their "
+              "SHA-256 (paths included, so the same between runs into the same folder).", "",
               table(["file"] + [f"wall {n}w" for n in cpus] + [f"CPU {n}w" for n in cpus] +
-                    [f"CPU {n}w x 1w" for n in cpus if n != 1] + ["same files"],
+                    [f"CPU {n}w x 1w" for n in cpus if n != 1] + ["same files", "digest"],
                     [[r["name"]] + [fmt(e2e_wall(r, n), 3) for n in cpus] + [fmt(e2e_cpu(r, n), 3) for n in cpus] +
-                     [fmt(ratio(e2e_cpu(r, n), e2e_cpu(r, 1))) for n in cpus if n != 1] + [same(r)]
+                     [fmt(ratio(e2e_cpu(r, n), e2e_cpu(r, 1))) for n in cpus if n != 1] + [same(r)] +
+                     [f"`{r['digests'][top][:12]}`" if top in r["digests"] else "n/a"]
                      for r in results]), ""]
 
     small = results[0] if results else None

@@ -69,7 +69,8 @@ namespace detail {
 // after the call has returned finds it closed and leaves.
 struct OrderedEncoding {
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable forWriter;   // the chunk to write next is done, or the helpers are
+  std::condition_variable forHelpers;  // a slot is free, or no more chunks are handed out
   std::size_t count = 0;
   std::size_t perChunk = 1;
   std::size_t chunks = 0;
@@ -104,7 +105,7 @@ struct OrderedEncoding {
     lock.lock();
     if (failure && !error) error = failure;
     done[chunk % slots.size()] = chunk + 1;
-    changed.notify_all();
+    if (chunk == written || failure) forWriter.notify_one();
   }
 
   void help() {
@@ -114,12 +115,11 @@ struct OrderedEncoding {
       if (claim(chunk)) {
         ++helping;
         run(lock, chunk);
-        --helping;
-        if (helping == 0) changed.notify_all();
+        if (--helping == 0 && closed) forWriter.notify_one();
         continue;
       }
       if (closed || claimed == chunks) return;
-      changed.wait(lock);  // every slot is taken until the writer catches up
+      forHelpers.wait(lock);  // every slot is taken until the writer catches up
     }
   }
 };
@@ -172,7 +172,7 @@ void encodeInOrder(std::size_t count, std::size_t perChunk, const Encode& encode
       lock.lock();
       state->done[slot] = 0;
       ++state->written;
-      state->changed.notify_all();
+      state->forHelpers.notify_one();
       if (!more) break;
       continue;
     }
@@ -181,11 +181,11 @@ void encodeInOrder(std::size_t count, std::size_t perChunk, const Encode& encode
       state->run(lock, chunk);
       continue;
     }
-    state->changed.wait(lock);
+    state->forWriter.wait(lock);
   }
   state->closed = true;
-  state->changed.notify_all();
-  state->changed.wait(lock, [&] { return state->helping == 0; });
+  state->forHelpers.notify_all();
+  state->forWriter.wait(lock, [&] { return state->helping == 0; });
   state->encode = nullptr;
   for (EncodedChunk& chunk : state->slots) chunk = EncodedChunk();  // a helper still queued keeps none
   if (state->error) std::rethrow_exception(state->error);

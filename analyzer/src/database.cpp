@@ -99,6 +99,17 @@ struct ZeroCells {
 };
 const ZeroCells kZeroCells;
 
+// The first cell at or after `cell` that is not zero, or `end`; eight cells a step over zeros.
+const std::uint32_t* skipZeros(const std::uint32_t* cell, const std::uint32_t* end) {
+  for (; end - cell >= 8; cell += 8) {
+    std::uint64_t lanes[4];
+    std::memcpy(lanes, cell, sizeof(lanes));
+    if ((lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0) break;
+  }
+  while (cell != end && *cell == 0) ++cell;
+  return cell;
+}
+
 // The length of the ipb.RowValue holding `row`.
 template <typename V>
 std::size_t rowLength(const std::vector<V>& row) {
@@ -106,8 +117,9 @@ std::size_t rowLength(const std::vector<V>& row) {
   if constexpr (std::is_same_v<V, std::uint32_t>) {
     // Each cell a tag, a one-byte length and its digits: three bytes for a zero.
     length = 3 * row.size();
-    for (const std::uint32_t cell : row)
-      if (cell >= 10) length += decimalDigits(cell) - 1;
+    const std::uint32_t* const end = row.data() + row.size();
+    for (const std::uint32_t* cell = skipZeros(row.data(), end); cell != end; cell = skipZeros(cell + 1, end))
+      length += decimalDigits(*cell) - 1;
   } else {
     char buffer[64];
     for (const V& cell : row) {
@@ -125,15 +137,15 @@ void putCells(const std::vector<V>& row, char* out) {
     const std::uint32_t* cell = row.data();
     const std::uint32_t* const end = cell + row.size();
     while (cell != end) {
-      if (*cell == 0) {
-        const std::uint32_t* run = cell;
-        while (cell != end && *cell == 0 && cell - run < static_cast<std::ptrdiff_t>(ZeroCells::kCells))
-          ++cell;
-        const std::size_t bytes = 3 * static_cast<std::size_t>(cell - run);
-        std::memcpy(out, kZeroCells.bytes, bytes);
-        out += bytes;
-        continue;
+      const std::uint32_t* const zeros = cell;
+      cell = skipZeros(cell, end);
+      for (std::size_t run = static_cast<std::size_t>(cell - zeros); run > 0;) {
+        const std::size_t cells = std::min(run, ZeroCells::kCells);
+        std::memcpy(out, kZeroCells.bytes, 3 * cells);
+        out += 3 * cells;
+        run -= cells;
       }
+      if (cell == end) break;
       const std::size_t digits = decimalDigits(*cell);
       *out++ = kCellTag;
       *out++ = static_cast<char>(digits);

@@ -1,5 +1,6 @@
 #include "analyzer/database.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -175,23 +176,6 @@ TEST_F(DatabaseTest, SparseCountRowsAreTheBytesProtobufWrites) {
   EXPECT_EQ(dumped(table), serialisedByProtobuf(table));
 }
 
-TEST_F(DatabaseTest, RowAboveTheMessageLimitFarIntoTheTableFailsAndKeepsTheFile) {
-  const std::string path = dir_ / "table.dp";
-  writeBytes(path, "old");
-  auto table = std::make_shared<analyzer::UIntTable>(sparseCounts());
-  table->rows[650].assign(6000, 7U);  // 18,004 bytes as a record, every other row below 16,000
-  auto& limit = analyzer::internal::pbMessageLimit();
-  const std::size_t saved = limit;
-  limit = 18000;
-  const analyzer::Status status = DatabaseTable::dump(table, path);
-  limit = saved;
-  EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
-  EXPECT_EQ(status.message(),
-            "Serialize database " + path +
-                " failed: a record of 18004 bytes exceeds the 18000-byte limit of one protobuf message");
-  EXPECT_EQ(readBytes(path), "old");
-}
-
 TEST_F(DatabaseTest, ConcatenatedMessagesMergeAsProtobufDoes) {
   // A later non-empty name wins; labels and rows are appended.
   ipb::Table first;
@@ -342,21 +326,35 @@ TEST_F(DatabaseTest, TextThatIsNotUtf8IsWrittenButDoesNotLoad) {
 }
 
 TEST_F(DatabaseTest, RowAboveTheMessageLimitFailsAndKeepsTheFile) {
-  const std::string path = dir_ / "table.dp";
-  writeBytes(path, "old");
-  auto table = std::make_shared<analyzer::UIntTable>();
-  table->index.values = {0, 1, 2};
-  table->rows = {{1, 2}, {3, 4, 5, 6, 7, 8, 9, 10}, {1}};
-  auto& limit = analyzer::internal::pbMessageLimit();
-  const std::size_t saved = limit;
-  limit = 12;  // the first row is 8 bytes as a record, the second 27
-  const analyzer::Status status = DatabaseTable::dump(table, path);
-  limit = saved;
-  EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
-  EXPECT_EQ(status.message(),
-            "Serialize database " + path +
-                " failed: a record of 27 bytes exceeds the 12-byte limit of one protobuf message");
-  EXPECT_EQ(readBytes(path), "old");
+  auto small = std::make_shared<analyzer::UIntTable>();
+  small->index.values = {0, 1, 2};
+  small->rows = {{1, 2}, {3, 4, 5, 6, 7, 8, 9, 10}, {1}};
+  // Far into a table written in many pieces.
+  auto sparse = std::make_shared<analyzer::UIntTable>(sparseCounts());
+  sparse->rows[650].assign(6000, 7U);
+  const struct {
+    std::shared_ptr<analyzer::UIntTable> table;
+    std::size_t limit;
+    std::size_t record;  // the first record above the limit, with its tag and length
+  } cases[] = {
+      {small, 12, 27},        // the first row is 8 bytes as a record, the second 27
+      {sparse, 18000, 18004}  // every other row below 16,000 bytes
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_ / "table.dp";
+    writeBytes(path, "old");
+    auto& limit = analyzer::internal::pbMessageLimit();
+    const std::size_t saved = limit;
+    limit = c.limit;
+    const analyzer::Status status = DatabaseTable::dump(c.table, path);
+    limit = saved;
+    EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
+    EXPECT_EQ(status.message(),
+              fmt::format("Serialize database {} failed: a record of {} bytes exceeds the {}-byte "
+                          "limit of one protobuf message",
+                          path, c.record, c.limit));
+    EXPECT_EQ(readBytes(path), "old");
+  }
 }
 
 TEST_F(DatabaseTest, LoadsAFileAboveTwoGibibytes) {

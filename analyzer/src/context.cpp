@@ -56,8 +56,8 @@ constexpr int kRctResultsField = 3;
 
 // Steps parsed together, and at most serialised together.
 constexpr std::size_t kStepsPerBatch = 256;
-// Molecules serialised together: some 500 KB of bytes.
-constexpr std::size_t kMoleculesPerChunk = 1U << 15;
+// Molecules serialised together: some 250 KB of bytes.
+constexpr std::size_t kMoleculesPerChunk = 1U << 14;
 constexpr std::uint32_t kMolResultsTag =
     WireFormatLite::MakeTag(kMolResultsField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
 

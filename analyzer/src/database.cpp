@@ -246,9 +246,9 @@ bool decodeRow(const std::string& bytes, std::size_t rowNumber, std::vector<V>& 
   }
 }
 
-// Rows encoded together while a table is written: about 128 Ki cells, some 400 KB of bytes.
+// Rows encoded together while a table is written: about 64 Ki cells, some 200 KB of bytes.
 std::size_t rowsPerChunk(std::size_t cellsPerRow) {
-  constexpr std::size_t kChunkCells = 1U << 17;
+  constexpr std::size_t kChunkCells = 1U << 16;
   return std::clamp<std::size_t>(kChunkCells / std::max<std::size_t>(cellsPerRow, 1), 1, 4096);
 }
 

@@ -145,8 +145,8 @@ void encodeInOrder(std::size_t count, std::size_t perChunk, const Encode& encode
   GlobalThreadPool* pool = GlobalThreadPool::instance();
   const std::size_t helpers =
       std::min<std::size_t>(static_cast<std::size_t>(pool->threadCount()), state->chunks - 1);
-  // Two chunks per worker: one being encoded while the other waits to be written.
-  state->slots = std::vector<EncodedChunk>(std::min(state->chunks, 2 * (helpers + 1)));
+  // A chunk for each worker being encoded and two more: the one being written and the next.
+  state->slots = std::vector<EncodedChunk>(std::min(state->chunks, helpers + 2));
   state->done.assign(state->slots.size(), 0);
   for (std::size_t i = 0; i < helpers; ++i) {
     try {

@@ -31,9 +31,9 @@ ROOT = os.path.dirname(HERE)
 DATASETS = [
     ("small", ["--atoms", "20000", "--blocks", "700", "--species", "330", "--seed", "1"], 3),
     ("medium", ["--atoms", "20000", "--blocks", "7000", "--species", "330", "--seed", "1"], 2),
-    ("long", ["--atoms", "20000", "--blocks", "15000", "--species", "330", "--seed", "1", "--own", "2.5"], 1),
+    ("long", ["--atoms", "20000", "--blocks", "15000", "--species", "330", "--seed", "1", "--own", "2.5"], 2),
     ("wide", ["--atoms", "20000", "--blocks", "5000", "--species", "130", "--seed", "1", "--own", "3.7"], 2),
-    ("wide-long", ["--atoms", "20000", "--blocks", "15000", "--species", "130", "--seed", "1", "--own", "3.4"], 1),
+    ("wide-long", ["--atoms", "20000", "--blocks", "15000", "--species", "130", "--seed", "1", "--own", "3.4"], 2),
     ("large", ["--atoms", "20000", "--blocks", "25000", "--species", "330", "--seed", "1"], 1),
 ]
 DEFAULT_SIZES = "small,medium,long,wide,wide-long"
@@ -68,6 +68,15 @@ def available_bytes():
     with open("/proc/meminfo") as f:
         for line in f:
             if line.startswith("MemAvailable:"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+def free_bytes():
+    """Memory no page holds: below it, every page a run touches must first be reclaimed."""
+    with open("/proc/meminfo") as f:
+        for line in f:
+            if line.startswith("MemFree:"):
                 return int(line.split()[1]) * 1024
     return 0
 
@@ -252,6 +261,7 @@ def main():
             continue
         path, stats = generate(gen, args.out, name, gen_args)
         load_before = os.getloadavg()[0]
+        free_before = free_bytes()
         st = dict(kv.split("=", 1) for kv in re.findall(r"(\S+=\S+)", stats))
         r = {
             "name": name,
@@ -362,6 +372,7 @@ def main():
                 r["stages"][n] = min(attempts, key=lambda a: a[2]["species"][0])
         fresh()
         r["load"] = (load_before, os.getloadavg()[0])
+        r["free"] = free_before
         results.append(r)
 
     report = render(results, cpus, top, cores, pin, have_stages, have_driver)
@@ -428,12 +439,13 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
     lines += ["## Inputs", "",
               "Cells = timesteps x distinct formulas, the cells of the molecules table. Load = the machine's "
               "1-minute load average before and after the file's runs (other work on the machine competes for "
-              "the pinned cores and makes the times noisier).", "", table(
+              "the pinned cores and makes the times noisier); free = the machine's memory that no page held at their "
+              "start (a run that needs more waits for the kernel to reclaim pages, writes above all).", "", table(
         ["file", "MB", "blocks", "molecules", "species / block", "distinct formulas", "cells",
-         "saved project MB", "load"],
+         "saved project MB", "load", "free GiB"],
         [[r["name"], fmt(r["bytes"] / 1e6), str(r["blocks"]), f"{r['molecules']:,}", fmt(r["species"]),
           str(r["distinct"]), f"{r['cells']:,}", fmt(r["project_bytes"] / 1e6) if "project_bytes" in r else "n/a",
-          f"{r['load'][0]:.0f} / {r['load'][1]:.0f}"]
+          f"{r['load'][0]:.0f} / {r['load'][1]:.0f}", f"{r['free'] / 2**30:.1f}"]
          for r in results]), ""]
 
     def cpu(r, n):

@@ -64,21 +64,22 @@ class DidNotComplete(Exception):
     """A run that failed or was killed; the text says why."""
 
 
-def available_bytes():
+def meminfo_bytes(key):
+    """A figure of /proc/meminfo ("MemAvailable", "MemFree") in bytes."""
     with open("/proc/meminfo") as f:
         for line in f:
-            if line.startswith("MemAvailable:"):
+            if line.startswith(key + ":"):
                 return int(line.split()[1]) * 1024
     return 0
+
+
+def available_bytes():
+    return meminfo_bytes("MemAvailable")
 
 
 def free_bytes():
     """Memory no page holds: below it, every page a run touches must first be reclaimed."""
-    with open("/proc/meminfo") as f:
-        for line in f:
-            if line.startswith("MemFree:"):
-                return int(line.split()[1]) * 1024
-    return 0
+    return meminfo_bytes("MemFree")
 
 
 def resident_bytes(pid):

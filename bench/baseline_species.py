@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """What a user scripts without Nivarel: count each formula per timestep of a LAMMPS species file
-and write the molecules table (one row per timestep, one column per formula) as CSV.
+into dicts. With OUT_CSV it also writes the molecules table (one row per timestep, one column per
+formula) as CSV; without, it writes nothing (the count the benchmark holds the engine against).
 
-    python3 bench/baseline_species.py SPECIES_FILE OUT_CSV
+    python3 bench/baseline_species.py SPECIES_FILE [OUT_CSV]
 """
 import csv
 import sys
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: baseline_species.py SPECIES_FILE OUT_CSV")
+    if len(sys.argv) not in (2, 3):
+        sys.exit("usage: baseline_species.py SPECIES_FILE [OUT_CSV]")
     timesteps = []
     rows = []
     formulas = {}
@@ -31,11 +32,12 @@ def main():
             rows.append(counts)
             header = None
     columns = list(formulas)
-    with open(sys.argv[2], "w", newline="") as out:
-        w = csv.writer(out)
-        w.writerow(["Timesteps"] + columns)
-        for ts, counts in zip(timesteps, rows):
-            w.writerow([ts] + [counts.get(c, 0) for c in columns])
+    if len(sys.argv) == 3:
+        with open(sys.argv[2], "w", newline="") as out:
+            w = csv.writer(out)
+            w.writerow(["Timesteps"] + columns)
+            for ts, counts in zip(timesteps, rows):
+                w.writerow([ts] + [counts.get(c, 0) for c in columns])
     print(f"{len(timesteps)} timesteps, {len(columns)} formulas", file=sys.stderr)
 
 

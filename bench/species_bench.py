@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the species benchmark: generates (once) the synthetic species files asked for, then times on
-each of them, in the same run, the baselines (wc -l, the Python script), the end-to-end driver, the
-open of the saved project and the engine's stages for 1, 2, 4 and 8 workers, with their peak memory.
+each of them, in the same run, the baselines (wc -l, the Python count, a dd of the saved project's
+size), the end-to-end driver and its CPU seconds for 1, 2, 4 and 8 workers, the open of the saved
+project and the engine's stages for 1, 2, 4 and 8 workers, with their peak memory.
 Every run is watched: one that outgrows the memory it may use is killed and reported as not
 completed. Prints a Markdown report with the goals met or missed and writes it to OUT/species.md.
 Called by scripts/bench.
@@ -24,14 +25,18 @@ ROOT = os.path.dirname(HERE)
 
 # 20,000 atoms of a cellulose-like system. small, medium and large differ only in their number of
 # blocks; long adds per block a few clusters of formulas no earlier block had, so that the distinct
-# formulas (the columns of the molecules table) grow with the run. large is run on request only.
+# formulas (the columns of the molecules table) grow with the run. wide and wide-long are smaller
+# blocks (about 130 species) each bringing a few new formulas, as real runs do: 5,000 blocks and about
+# 100 M cells, 15,000 blocks and about 800 M cells. large is run on request only.
 DATASETS = [
     ("small", ["--atoms", "20000", "--blocks", "700", "--species", "330", "--seed", "1"], 3),
     ("medium", ["--atoms", "20000", "--blocks", "7000", "--species", "330", "--seed", "1"], 2),
-    ("long", ["--atoms", "20000", "--blocks", "15000", "--species", "330", "--seed", "1", "--own", "2.5"], 1),
+    ("long", ["--atoms", "20000", "--blocks", "15000", "--species", "330", "--seed", "1", "--own", "2.5"], 2),
+    ("wide", ["--atoms", "20000", "--blocks", "5000", "--species", "130", "--seed", "1", "--own", "3.7"], 2),
+    ("wide-long", ["--atoms", "20000", "--blocks", "15000", "--species", "130", "--seed", "1", "--own", "3.4"], 2),
     ("large", ["--atoms", "20000", "--blocks", "25000", "--species", "330", "--seed", "1"], 1),
 ]
-DEFAULT_SIZES = "small,medium,long"
+DEFAULT_SIZES = "small,medium,long,wide,wide-long"
 
 # Goals the figures are held against.
 GOAL_WC_RATIO = 20.0  # species stage with the most workers over wc -l
@@ -40,10 +45,13 @@ GOAL_WORKER_SPEEDUP = 4.0  # species stage, most workers against 1
 GOAL_BYTES_PER_MOLECULE = 16  # peak of the end-to-end run on medium: at most 16 B per molecule
 GOAL_BYTES_PER_CELL = 8  # plus 8 B per cell of the molecules table
 GOAL_LONG_PEAK = 16 << 30  # long must run end to end and open within this peak
+GOAL_WIDE_SPEEDUP = 10.0  # end to end against the Python count, on wide
+GOAL_WIDE_LONG_SPEEDUP = 3.0  # and on wide-long
+GOAL_CPU_GROWTH = 1.5  # end to end: CPU seconds of the most workers over those of 1
 
 # No run may take more than this, nor push the machine's free memory below the floor: other work
 # on the machine must not be pushed out. A run over either is killed and reported as not completed.
-RUN_MEMORY_CAP = GOAL_LONG_PEAK
+RUN_MEMORY_CAP = 8 << 30
 MEMORY_MARGIN = 3 << 30  # kept free at the start of a run
 MEMORY_FLOOR = 3 << 29  # a run is killed when the machine's free memory falls below this
 
@@ -56,12 +64,22 @@ class DidNotComplete(Exception):
     """A run that failed or was killed; the text says why."""
 
 
-def available_bytes():
+def meminfo_bytes(key):
+    """A figure of /proc/meminfo ("MemAvailable", "MemFree") in bytes."""
     with open("/proc/meminfo") as f:
         for line in f:
-            if line.startswith("MemAvailable:"):
+            if line.startswith(key + ":"):
                 return int(line.split()[1]) * 1024
     return 0
+
+
+def available_bytes():
+    return meminfo_bytes("MemAvailable")
+
+
+def free_bytes():
+    """Memory no page holds: below it, every page a run touches must first be reclaimed."""
+    return meminfo_bytes("MemFree")
 
 
 def resident_bytes(pid):
@@ -82,7 +100,8 @@ def gib(n):
 
 
 def timed_run(cmd, pin, stdout=subprocess.DEVNULL, limit=None):
-    """Runs cmd; returns (wall seconds, peak resident KiB of the process, stdout text or None).
+    """Runs cmd; returns (wall seconds, peak resident KiB of the process, stdout text or None, CPU
+    seconds: user + system of the process and its threads).
     Raises DidNotComplete when it fails, or when its resident memory passes `limit` bytes or the
     machine's free memory falls below the floor (it is then killed)."""
     capture = stdout == subprocess.PIPE
@@ -130,12 +149,12 @@ def timed_run(cmd, pin, stdout=subprocess.DEVNULL, limit=None):
         if capture:
             out.seek(0)
             text = out.read()
-    return wall, usage.ru_maxrss, text
+    return wall, usage.ru_maxrss, text, usage.ru_utime + usage.ru_stime
 
 
 def best(runs):
-    """Best of several timed runs: lowest wall time, highest peak memory seen."""
-    return min(r[0] for r in runs), max(r[1] for r in runs)
+    """Best of several timed runs: lowest wall time, highest peak memory seen, lowest CPU seconds."""
+    return min(r[0] for r in runs), max(r[1] for r in runs), min(r[3] for r in runs)
 
 
 def stage_lines(text):
@@ -203,6 +222,7 @@ def main():
     ap.add_argument("--sizes", default=DEFAULT_SIZES, help=f"of {','.join(d[0] for d in DATASETS)}")
     ap.add_argument("--cpus", default="1,2,4,8")
     ap.add_argument("--cores", type=int, default=8, help="cores the runs are pinned to")
+    ap.add_argument("--report", default="species.md", help="the report's file name in OUT")
     args = ap.parse_args()
 
     bindir = os.path.join(args.build, "bin")
@@ -242,6 +262,7 @@ def main():
             continue
         path, stats = generate(gen, args.out, name, gen_args)
         load_before = os.getloadavg()[0]
+        free_before = free_bytes()
         st = dict(kv.split("=", 1) for kv in re.findall(r"(\S+=\S+)", stats))
         r = {
             "name": name,
@@ -259,17 +280,14 @@ def main():
         warm(path)
         log(f"[{name}] wc -l")
         r["wc"] = best([timed_run(["wc", "-l", path], pin) for _ in range(max(3, repeat))])
-        log(f"[{name}] python baseline")
-        csv_out = os.path.join(runs_dir, f"{name}.baseline.csv")
+        log(f"[{name}] python count")
         try:
             r["python"] = best(
-                [timed_run([sys.executable, os.path.join(HERE, "baseline_species.py"), path, csv_out], pin)
-                 for _ in range(repeat)])
+                [timed_run([sys.executable, os.path.join(HERE, "baseline_species.py"), path], pin)
+                 for _ in range(max(2, repeat))])
         except DidNotComplete as e:
             r["failed"]["python"] = str(e)
-            r["notes"].append(f"the Python baseline did not complete: {e}")
-        if os.path.exists(csv_out):
-            os.remove(csv_out)
+            r["notes"].append(f"the Python count did not complete: {e}")
 
         results_dir = os.path.join(runs_dir, name)
 
@@ -304,20 +322,42 @@ def main():
         log(f"[{name}] memory: {gib(available_bytes())} free, a run may use {gib(max(0, memory_limit()))}"
             + (f", estimated {gib(need)}" if need else ""))
         engine_args = ["--specs", path, "--results", results_dir, "--atoms", "C", "H", "O"]
+        r["e2e_by"] = {}
+        r["digests"] = {}
         if have_driver and whole:
-            log(f"[{name}] end to end, {top} workers")
-            e2e = attempt("end to end", [driver] + engine_args + ["--cpu", str(top)], repeat, before=fresh)
-            if e2e:
-                r["e2e"] = best(e2e)
+            for n in [top] + [c for c in cpus if c != top]:
+                log(f"[{name}] end to end, {n} workers")
+                e2e = attempt("end to end" if n == top else f"end to end with {n} workers",
+                              [driver] + engine_args + ["--cpu", str(n)], repeat, before=fresh)
+                if not e2e:
+                    break
+                r["e2e_by"][n] = best(e2e)
+                r["digests"][n] = project_digest(results_dir)
+                if n != top:
+                    continue
+                r["e2e"] = r["e2e_by"][n]
                 learn(r["e2e"][1] * 1024, r)
                 r["project_bytes"] = sum(
                     os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(results_dir) for f in fs)
+                # The time to write as many bytes to the same disk, into a file made anew as the driver's are.
+                dd_path = os.path.join(runs_dir, "dd.bin")
+
+                def drop_dd():
+                    if os.path.exists(dd_path):
+                        os.remove(dd_path)
+
+                log(f"[{name}] dd of {r['project_bytes'] / 1e6:.0f} MB")
+                dd = attempt("dd", ["dd", "if=/dev/zero", f"of={dd_path}", "bs=1M", f"count={r['project_bytes']}",
+                                    "iflag=count_bytes", "status=none"], max(3, repeat), before=drop_dd)
+                drop_dd()
+                if dd:
+                    r["dd"] = best(dd)
                 if have_stages:
                     log(f"[{name}] open the saved project")
                     opens = attempt("open", [stages_bin, "open", results_dir + ".nvk"], repeat,
                                     stdout=subprocess.PIPE)
                     if opens:
-                        r["open"] = best([(stage_lines(o[2])["opening"][0], o[1]) for o in opens])
+                        r["open"] = best([(stage_lines(o[2])["opening"][0], o[1], None, o[3]) for o in opens])
         if have_stages:
             # Species processing alone (nothing saved) where a whole run does not fit.
             mode = "run" if whole and "end to end" not in r["failed"] else "species"
@@ -329,16 +369,32 @@ def main():
                                repeat, stdout=subprocess.PIPE, before=fresh)
                 if not runs:
                     break  # more workers need no less memory
-                attempts = [(wall, peak, stage_lines(out)) for wall, peak, out in runs]
+                attempts = [(wall, peak, stage_lines(out)) for wall, peak, out, _ in runs]
                 r["stages"][n] = min(attempts, key=lambda a: a[2]["species"][0])
         fresh()
         r["load"] = (load_before, os.getloadavg()[0])
+        r["free"] = free_before
         results.append(r)
 
     report = render(results, cpus, top, cores, pin, have_stages, have_driver)
-    with open(os.path.join(args.out, "species.md"), "w") as f:
+    with open(os.path.join(args.out, args.report), "w") as f:
         f.write(report)
     print(report)
+
+
+def project_digest(results_dir):
+    """One digest over the saved files but options.dp, which records the worker count."""
+    h = hashlib.sha256()
+    for d, _, files in sorted(os.walk(results_dir)):
+        for f in sorted(files):
+            rel = os.path.relpath(os.path.join(d, f), results_dir)
+            if rel == os.path.join("dump", "options.dp"):
+                continue
+            h.update(rel.encode() + b"\0")
+            with open(os.path.join(d, f), "rb") as stream:
+                while chunk := stream.read(1 << 24):
+                    h.update(chunk)
+    return h.hexdigest()
 
 
 def goal_bytes(r):
@@ -384,12 +440,13 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
     lines += ["## Inputs", "",
               "Cells = timesteps x distinct formulas, the cells of the molecules table. Load = the machine's "
               "1-minute load average before and after the file's runs (other work on the machine competes for "
-              "the pinned cores and makes the times noisier).", "", table(
+              "the pinned cores and makes the times noisier); free = the machine's memory that no page held at their "
+              "start (a run that needs more waits for the kernel to reclaim pages, writes above all).", "", table(
         ["file", "MB", "blocks", "molecules", "species / block", "distinct formulas", "cells",
-         "saved project MB", "load"],
+         "saved project MB", "load", "free GiB"],
         [[r["name"], fmt(r["bytes"] / 1e6), str(r["blocks"]), f"{r['molecules']:,}", fmt(r["species"]),
           str(r["distinct"]), f"{r['cells']:,}", fmt(r["project_bytes"] / 1e6) if "project_bytes" in r else "n/a",
-          f"{r['load'][0]:.0f} / {r['load'][1]:.0f}"]
+          f"{r['load'][0]:.0f} / {r['load'][1]:.0f}", f"{r['free'] / 2**30:.1f}"]
          for r in results]), ""]
 
     def cpu(r, n):
@@ -445,10 +502,48 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
                      [fmt(teardown(r), 3) if teardown(r) is not None else lost(r, f"the stage run with {top} workers")] +
                      [cell(r, get, run) for _, get, run in columns[-2:]]
                      for r in results]), ""]
-    for base, label in (("wc", "`wc -l`"), ("python", "`bench/baseline_species.py`")):
+    for base, label in (("wc", "`wc -l`"), ("python", "the Python count")):
         lines += [f"## Times over {label} (same run)", "",
                   table(["file"] + [c[0] for c in columns],
                         [[r["name"]] + [cell(r, get, run, base) for _, get, run in columns] for r in results]), ""]
+
+    def e2e_cpu(r, n):
+        return r["e2e_by"][n][2] if n in r["e2e_by"] else None
+
+    def e2e_wall(r, n):
+        return r["e2e_by"][n][0] if n in r["e2e_by"] else None
+
+    lines += ["## End to end against the baselines (same run)", "",
+              f"end to end = `nivarel-analyzer --cpu {top}` (reads the file, builds the tables, writes the "
+              "project); Python count = `bench/baseline_species.py` without a CSV (counts per formula and "
+              "timestep into dicts, writes nothing); dd = `dd` of as many bytes as the saved project holds, "
+              "to a new file on the same disk.", "",
+              table(["file", "saved MB", "end to end", "Python count", "wc -l", "dd", "Python / end to end",
+                     "end to end / wc -l", "end to end / dd", "Python / dd"],
+                    [[r["name"], fmt(r["project_bytes"] / 1e6) if "project_bytes" in r else "n/a",
+                      cell(r, lambda r: timed(r, "e2e"), "end to end"),
+                      fmt(timed(r, "python")) if "python" in r else lost(r, "python"), fmt(r["wc"][0], 3),
+                      fmt(timed(r, "dd"), 3) if "dd" in r else lost(r, "dd"),
+                      fmt(ratio(timed(r, "python"), timed(r, "e2e"))), fmt(ratio(timed(r, "e2e"), r["wc"][0])),
+                      fmt(ratio(timed(r, "e2e"), timed(r, "dd"))), fmt(ratio(timed(r, "python"), timed(r, "dd")))]
+                     for r in results]), ""]
+
+    def same(r):
+        if len(r["digests"]) < 2:
+            return "n/a"
+        return "yes" if len(set(r["digests"].values())) == 1 else "NO"
+
+    lines += ["## End to end by workers", "",
+              "Wall and CPU seconds (user + system, all threads) of `nivarel-analyzer --cpu N`; CPU x 1w = CPU "
+              "seconds against those of one worker. Same files = the saved files (options.dp aside, which "
+              "records the worker count) have the same bytes for every worker count; digest = the start of their "
+              "SHA-256 (paths included, so the same between runs into the same folder).", "",
+              table(["file"] + [f"wall {n}w" for n in cpus] + [f"CPU {n}w" for n in cpus] +
+                    [f"CPU {n}w x 1w" for n in cpus if n != 1] + ["same files", "digest"],
+                    [[r["name"]] + [fmt(e2e_wall(r, n), 3) for n in cpus] + [fmt(e2e_cpu(r, n), 3) for n in cpus] +
+                     [fmt(ratio(e2e_cpu(r, n), e2e_cpu(r, 1))) for n in cpus if n != 1] + [same(r)] +
+                     [f"`{r['digests'][top][:12]}`" if top in r["digests"] else "n/a"]
+                     for r in results]), ""]
 
     small = results[0] if results else None
 
@@ -532,7 +627,7 @@ def goals(results, cpus, top, stage):
         out.append(text + f"{verdict(max(run_peak, open_peak) <= GOAL_LONG_PEAK)} (end to end {gib(run_peak)}, "
                    f"open {gib(open_peak)}).")
 
-    text = f"- End to end at least {GOAL_PYTHON_SPEEDUP:.0f}x faster than the Python baseline on medium: "
+    text = f"- End to end at least {GOAL_PYTHON_SPEEDUP:.0f}x faster than the Python count on medium: "
     if medium is None:
         out.append(text + "not measured (medium not run).")
     elif "e2e" not in medium or "python" not in medium:
@@ -540,6 +635,33 @@ def goals(results, cpus, top, stage):
     else:
         x = medium["python"][0] / medium["e2e"][0]
         out.append(text + f"{verdict(x >= GOAL_PYTHON_SPEEDUP)} ({x:.1f}x).")
+
+    for key, goal in (("wide", GOAL_WIDE_SPEEDUP), ("wide-long", GOAL_WIDE_LONG_SPEEDUP)):
+        r = by_name.get(key)
+        text = f"- End to end at least {goal:.0f}x faster than the Python count on {key}: "
+        if r is None:
+            out.append(text + f"not measured ({key} not run).")
+        elif "e2e" not in r or "python" not in r:
+            out.append(text + "missed (did not complete).")
+        else:
+            x = r["python"][0] / r["e2e"][0]
+            dd = f"; its bytes alone (dd) take {r['dd'][0] / r['python'][0]:.2f}x of the Python count" if "dd" in r else ""
+            out.append(text + f"{verdict(x >= goal)} ({x:.2f}x{dd}).")
+
+    text = f"- End to end with {top} workers at most {GOAL_CPU_GROWTH}x the CPU seconds of 1 worker: "
+    grown = [(r["e2e_by"][top][2] / r["e2e_by"][1][2], r["name"]) for r in results
+             if top in r["e2e_by"] and 1 in r["e2e_by"] and r["e2e_by"][1][2] > 0]
+    if grown:
+        x, worst = max(grown)
+        out.append(text + f"{verdict(x <= GOAL_CPU_GROWTH)} (worst {x:.2f}x on {worst}).")
+    else:
+        out.append(text + "not measured.")
+
+    text = "- The saved files the same for every worker count: "
+    compared = [r for r in results if len(r["digests"]) >= 2]
+    differ = [r["name"] for r in compared if len(set(r["digests"].values())) > 1]
+    out.append(text + ("not measured." if not compared else
+                       f"{verdict(not differ)} ({'differ on ' + ', '.join(differ) if differ else 'on ' + ', '.join(r['name'] for r in compared)})."))
 
     measured = [r for r in results if stage(r, top, "species") is not None]
     unfinished = [r["name"] for r in results if stage(r, top, "species") is None]

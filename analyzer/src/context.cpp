@@ -17,10 +17,14 @@
 #include <utility>
 #include <vector>
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
 #include "analyzer/check.h"
 #include "analyzer/mol.h"
 #include "analyzer/options.h"
 #include "analyzer/pb_file.h"
+#include "encode_in_order.h"
 #include "parallel.h"
 #include "pb_stream.h"
 #include "species_step_codec.h"
@@ -39,6 +43,8 @@ namespace analyzer::internal {
 
 namespace {
 
+using google::protobuf::internal::WireFormatLite;
+using google::protobuf::io::CodedOutputStream;
 using MolStep = TimestepResult<TimestepMolResultTraits>;
 using RxnStep = TimestepResult<TimestepRxnResultTraits>;
 using IdMap = std::unordered_map<uint32_t, Mol*>;
@@ -48,8 +54,17 @@ constexpr int kSpareField = 1;
 constexpr int kMolResultsField = 2;
 constexpr int kRctResultsField = 3;
 
-// Steps serialised or parsed together.
+// Steps parsed together, and at most serialised together.
 constexpr std::size_t kStepsPerBatch = 256;
+// Molecules serialised together: some 250 KB of bytes.
+constexpr std::size_t kMoleculesPerChunk = 1U << 14;
+constexpr std::uint32_t kMolResultsTag =
+    WireFormatLite::MakeTag(kMolResultsField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+
+char* putVarint(char* out, std::uint64_t value) {
+  return reinterpret_cast<char*>(
+      CodedOutputStream::WriteVarint64ToArray(value, reinterpret_cast<std::uint8_t*>(out)));
+}
 
 const std::string& simulatorPath() { return Singleton<ResultsFileContainer>::instance()->dump.simulator; }
 const std::string& optionsPath() { return Singleton<ResultsFileContainer>::instance()->dump.options; }
@@ -506,27 +521,39 @@ Status Context::dumpContext() {
   if (!writer.isOpen()) return writeFailure({PbFileResult::OpenFailed, 0}, "context.dp", path);
   writer.writeUInt32(kSpareField, static_cast<uint32_t>(type));
 
-  // Steps are serialised a batch at a time on several workers and written in order, so that
-  // only one batch of them is ever held as bytes.
+  // Steps are serialised a chunk at a time on idle workers while this thread writes them in order.
   const std::size_t steps = results.molecules.size();
-  std::vector<std::string> encoded(std::min(kStepsPerBatch, steps));
-  for (std::size_t begin = 0; begin < steps; begin += kStepsPerBatch) {
-    const std::size_t end = std::min(begin + kStepsPerBatch, steps);
-    forEachInParallel(end - begin, [&](std::size_t k) {
-      const MolStep& step = *results.molecules[begin + k];
+  std::size_t molecules = 0;
+  for (const auto& step : results.molecules) molecules += step->moleculeCount();
+  const std::size_t perChunk =
+      std::clamp<std::size_t>(kMoleculesPerChunk / std::max<std::size_t>(molecules / std::max<std::size_t>(steps, 1), 1),
+                              1, kStepsPerBatch);
+  const auto encode = [&](std::size_t begin, std::size_t end, EncodedChunk& chunk) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const MolStep& step = *results.molecules[k];
       if (type == ProjectType::SpeciesReaxc) {
-        encodeSpeciesStep(step, encoded[k]);
-        return;
+        const std::size_t length = speciesStepSize(step);
+        const std::size_t element = 1 + CodedOutputStream::VarintSize64(length) + length;
+        char* out = chunk.extend(element);
+        *out++ = static_cast<char>(kMolResultsTag);
+        writeSpeciesStep(step, putVarint(out, length));
+        chunk.element(element);
+        continue;
       }
       ipb::TimestepMolResult entry;
       parseMolsToIpb(step, &entry, type);
-      encoded[k] = entry.SerializeAsString();
-    });
-    for (std::size_t k = 0; k < end - begin; ++k) {
-      writer.writeLengthDelimited(kMolResultsField, encoded[k]);
-      std::string().swap(encoded[k]);
+      const std::size_t length = entry.ByteSizeLong();
+      const std::size_t element = 1 + CodedOutputStream::VarintSize64(length) + length;
+      char* out = chunk.extend(element);
+      *out++ = static_cast<char>(kMolResultsTag);
+      entry.SerializeWithCachedSizesToArray(reinterpret_cast<std::uint8_t*>(putVarint(out, length)));
+      chunk.element(element);
     }
-  }
+  };
+  encodeInOrder(steps, perChunk, encode, [&writer](const EncodedChunk& chunk) {
+    writer.writeFramed(chunk.bytes(), chunk.elements());
+    return writer.ok();
+  });
   for (const auto& step : results.reactions) {
     ipb::TimestepRctResult entry;
     step->walk([&](Reaction* reaction) {

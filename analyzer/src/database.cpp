@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "analyzer/check.h"
 #include "analyzer/pb_file.h"
+#include "encode_in_order.h"
 #include "parallel.h"
 #include "pb_stream.h"
 #include "tellog/tellog.h"
@@ -63,22 +65,120 @@ std::optional<V> cellValue(std::string_view text) {
   }
 }
 
-// The bytes of one ipb.RowValue holding `row`, replacing `bytes`.
-template <typename V>
-void encodeRow(const std::vector<V>& row, std::string& bytes) {
-  bytes.clear();
-  char buffer[64];
-  for (const V& cell : row) {
-    const std::string_view text = cellText(cell, buffer);
-    if constexpr (std::is_same_v<V, std::string>) {
-      validUtf8(text, WireFormatLite::SERIALIZE, kRowValuesName);
+constexpr char kCellTag =
+    static_cast<char>(WireFormatLite::MakeTag(kRowValues, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
+constexpr char kRowTag =
+    static_cast<char>(WireFormatLite::MakeTag(kRows, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
+
+std::size_t varintSize(std::uint64_t value) {
+  return static_cast<std::size_t>(CodedOutputStream::VarintSize64(value));
+}
+
+char* putVarint(char* out, std::uint64_t value) {
+  return reinterpret_cast<char*>(
+      CodedOutputStream::WriteVarint64ToArray(value, reinterpret_cast<std::uint8_t*>(out)));
+}
+
+std::size_t decimalDigits(std::uint32_t value) {
+  std::size_t digits = 1;
+  for (; value >= 10000; value /= 10000) digits += 4;
+  return digits + (value >= 10) + (value >= 100) + (value >= 1000);
+}
+
+// A zero cell as stored, repeated: runs of zeros are copied from it.
+struct ZeroCells {
+  static constexpr std::size_t kCells = 256;
+  char bytes[3 * kCells];
+  ZeroCells() {
+    for (std::size_t k = 0; k < kCells; ++k) {
+      bytes[3 * k] = kCellTag;
+      bytes[3 * k + 1] = 1;
+      bytes[3 * k + 2] = '0';
     }
-    std::uint8_t head[1 + 10];  // a tag byte and the longest varint
-    head[0] = static_cast<std::uint8_t>(
-        WireFormatLite::MakeTag(kRowValues, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
-    const std::uint8_t* end = CodedOutputStream::WriteVarint64ToArray(text.size(), head + 1);
-    bytes.append(reinterpret_cast<const char*>(head), static_cast<std::size_t>(end - head));
-    bytes.append(text);
+  }
+};
+const ZeroCells kZeroCells;
+
+// The first cell at or after `cell` that is not zero, or `end`; eight cells a step over zeros.
+const std::uint32_t* skipZeros(const std::uint32_t* cell, const std::uint32_t* end) {
+  for (; end - cell >= 8; cell += 8) {
+    std::uint64_t lanes[4];
+    std::memcpy(lanes, cell, sizeof(lanes));
+    if ((lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0) break;
+  }
+  while (cell != end && *cell == 0) ++cell;
+  return cell;
+}
+
+// The length of the ipb.RowValue holding `row`.
+template <typename V>
+std::size_t rowLength(const std::vector<V>& row) {
+  std::size_t length = 0;
+  if constexpr (std::is_same_v<V, std::uint32_t>) {
+    // Each cell a tag, a one-byte length and its digits: three bytes for a zero.
+    length = 3 * row.size();
+    const std::uint32_t* const end = row.data() + row.size();
+    for (const std::uint32_t* cell = skipZeros(row.data(), end); cell != end; cell = skipZeros(cell + 1, end))
+      length += decimalDigits(*cell) - 1;
+  } else {
+    char buffer[64];
+    for (const V& cell : row) {
+      const std::size_t size = cellText(cell, buffer).size();
+      length += 1 + varintSize(size) + size;
+    }
+  }
+  return length;
+}
+
+// Writes the cells of `row` as its ipb.RowValue holds them (`rowLength` bytes) at `out`.
+template <typename V>
+void putCells(const std::vector<V>& row, char* out) {
+  if constexpr (std::is_same_v<V, std::uint32_t>) {
+    const std::uint32_t* cell = row.data();
+    const std::uint32_t* const end = cell + row.size();
+    while (cell != end) {
+      const std::uint32_t* const zeros = cell;
+      cell = skipZeros(cell, end);
+      for (std::size_t run = static_cast<std::size_t>(cell - zeros); run > 0;) {
+        const std::size_t cells = std::min(run, ZeroCells::kCells);
+        std::memcpy(out, kZeroCells.bytes, 3 * cells);
+        out += 3 * cells;
+        run -= cells;
+      }
+      if (cell == end) break;
+      const std::size_t digits = decimalDigits(*cell);
+      *out++ = kCellTag;
+      *out++ = static_cast<char>(digits);
+      std::to_chars(out, out + digits, *cell);
+      out += digits;
+      ++cell;
+    }
+  } else {
+    char buffer[64];
+    for (const V& cell : row) {
+      const std::string_view text = cellText(cell, buffer);
+      if constexpr (std::is_same_v<V, std::string>) {
+        validUtf8(text, WireFormatLite::SERIALIZE, kRowValuesName);
+      }
+      *out++ = kCellTag;
+      out = putVarint(out, text.size());
+      if (!text.empty()) std::memcpy(out, text.data(), text.size());
+      out += text.size();
+    }
+  }
+}
+
+// Appends rows [begin, end) to `chunk` as the table's rows field holds them, one element each.
+template <typename V>
+void encodeRows(const std::vector<std::vector<V>>& rows, std::size_t begin, std::size_t end,
+                EncodedChunk& chunk) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const std::size_t length = rowLength(rows[i]);
+    const std::size_t element = 1 + varintSize(length) + length;
+    char* out = chunk.extend(element);
+    *out++ = kRowTag;
+    putCells(rows[i], putVarint(out, length));
+    chunk.element(element);
   }
 }
 
@@ -146,7 +246,13 @@ bool decodeRow(const std::string& bytes, std::size_t rowNumber, std::vector<V>& 
   }
 }
 
-// Rows held as bytes at once while a table is written or read: about 4 MiB of cells.
+// Rows encoded together while a table is written: about 64 Ki cells, some 200 KB of bytes.
+std::size_t rowsPerChunk(std::size_t cellsPerRow) {
+  constexpr std::size_t kChunkCells = 1U << 16;
+  return std::clamp<std::size_t>(kChunkCells / std::max<std::size_t>(cellsPerRow, 1), 1, 4096);
+}
+
+// Rows held as bytes at once while a table is read: about 4 MiB of cells.
 std::size_t rowsPerBatch(std::size_t cellsPerRow) {
   constexpr std::size_t kBatchCells = 1U << 20;
   return std::clamp<std::size_t>(kBatchCells / std::max<std::size_t>(cellsPerRow, 1), 1, 4096);
@@ -173,15 +279,17 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
     validUtf8(label, WireFormatLite::SERIALIZE, kTableFieldNames[kHeaders]);
     writer.writeString(kHeaders, label);
   }
-  // Rows are turned into bytes a batch at a time on several workers and written in order.
-  const std::size_t count = table->rows.size();
-  const std::size_t batchRows = rowsPerBatch(table->rows.empty() ? 0 : table->rows.front().size());
-  std::vector<std::string> encoded(std::min(batchRows, count));
-  for (std::size_t begin = 0; begin < count; begin += batchRows) {
-    const std::size_t end = std::min(begin + batchRows, count);
-    forEachInParallel(end - begin, [&](std::size_t k) { encodeRow(table->rows[begin + k], encoded[k]); }, 1);
-    for (std::size_t k = 0; k < end - begin; ++k) writer.writeLengthDelimited(kRows, encoded[k]);
-  }
+  // Rows are encoded a chunk at a time on idle workers while this thread writes them in order.
+  const auto& rows = table->rows;
+  encodeInOrder(
+      rows.size(), rowsPerChunk(rows.empty() ? 0 : rows.front().size()),
+      [&rows](std::size_t begin, std::size_t end, EncodedChunk& chunk) {
+        encodeRows(rows, begin, end, chunk);
+      },
+      [&writer](const EncodedChunk& chunk) {
+        writer.writeFramed(chunk.bytes(), chunk.elements());
+        return writer.ok();
+      });
 
   const PbFileOutcome outcome = writer.commit();
   switch (outcome.result) {
@@ -230,13 +338,16 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
     std::vector<std::optional<std::string>> failures(batch.size());
     // Once a cell has failed, the rows after it are only checked.
     const bool keep = !badCell;
-    forEachInParallel(batch.size(), [&](std::size_t k) {
-      std::string scratch;
-      std::vector<V>& row = loaded.rows[first + k];
-      row.reserve(width);
-      if (!keep) failures[k] = std::string();
-      good[k] = decodeRow(batch[k], first + k, row, scratch, failures[k]) ? 1 : 0;
-    }, 1);
+    forEachInParallel(
+        batch.size(),
+        [&](std::size_t k) {
+          std::string scratch;
+          std::vector<V>& row = loaded.rows[first + k];
+          row.reserve(width);
+          if (!keep) failures[k] = std::string();
+          good[k] = decodeRow(batch[k], first + k, row, scratch, failures[k]) ? 1 : 0;
+        },
+        1);
     batch.clear();
     for (std::size_t k = 0; k < good.size(); ++k) {
       if (!good[k]) return false;

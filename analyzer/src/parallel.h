@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "analyzer/options.h"
+#include "analyzer/global_thread_pool.h"
 
 namespace analyzer::internal {
 
@@ -20,8 +20,8 @@ namespace analyzer::internal {
 // workers have stopped.
 template <typename Body>
 void forEachInParallel(std::size_t n, const Body& body, std::size_t perWorker = 16) {
-  const uint32_t cores = Singleton<Options>::instance()->cpuCores;
-  std::size_t workers = cores > 0 ? cores : std::max(1U, std::thread::hardware_concurrency());
+  // As many as the pool has: the options' count is rewritten while an opening project loads.
+  std::size_t workers = static_cast<std::size_t>(GlobalThreadPool::instance()->threadCount());
   perWorker = std::max<std::size_t>(perWorker, 1);
   workers = std::min(workers, (n + perWorker - 1) / perWorker);
   std::atomic<std::size_t> next{0};

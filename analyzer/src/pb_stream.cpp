@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -100,8 +101,12 @@ PbStreamWriter::~PbStreamWriter() {
 
 bool PbStreamWriter::isOpen() const { return out_ != nullptr; }
 
+bool PbStreamWriter::ok() const {
+  return out_ != nullptr && failure_.result == PbFileResult::Ok && !directFailed_ && !out_->HadError();
+}
+
 bool PbStreamWriter::admit(std::uint64_t bytes) {
-  if (!out_ || failure_.result != PbFileResult::Ok) return false;
+  if (!out_ || failure_.result != PbFileResult::Ok || directFailed_) return false;
   if (bytes > limit_) {
     failure_.result = PbFileResult::TooLarge;
     failure_.bytes = static_cast<std::size_t>(bytes);
@@ -148,11 +153,39 @@ void PbStreamWriter::writeLengthDelimited(int field, std::string_view bytes) {
   out_->WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
 }
 
+void PbStreamWriter::writeFramed(std::string_view bytes, const std::vector<std::uint64_t>& sizes) {
+  for (const std::uint64_t size : sizes)
+    if (!admit(size)) return;
+  if (bytes.size() < static_cast<std::size_t>(kBlockBytes)) {
+    out_->WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
+  } else {
+    writeDirect(bytes);
+  }
+}
+
+void PbStreamWriter::writeDirect(std::string_view bytes) {
+  // What the streams hold goes first.
+  out_->Trim();
+  if (out_->HadError() || !file_->Flush()) {
+    directFailed_ = true;
+    return;
+  }
+  while (!bytes.empty() && !directFailed_) {
+    const ssize_t written = ::write(fd_, bytes.data(), std::min<std::size_t>(bytes.size(), 1U << 30));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      directFailed_ = true;
+      break;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
 PbFileOutcome PbStreamWriter::commit() {
   if (!out_) return {PbFileResult::OpenFailed, 0};
   if (failure_.result != PbFileResult::Ok) return failure_;
   out_->Trim();
-  bool written = !out_->HadError();
+  bool written = !out_->HadError() && !directFailed_;
   out_.reset();
   written = file_->Flush() && written;
   file_.reset();

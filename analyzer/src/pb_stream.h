@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl.h>
@@ -30,7 +31,8 @@ class ANALYZER_EXPORT PbStreamWriter {
   PbStreamWriter(const PbStreamWriter&) = delete;
   PbStreamWriter& operator=(const PbStreamWriter&) = delete;
 
-  bool isOpen() const;                                 // false: the staging file could not be opened
+  bool isOpen() const;  // false: the staging file could not be opened
+  bool ok() const;      // false once a write has been refused or has failed: what follows is ignored
   void writeUInt32(int field, std::uint32_t value);    // a varint field, omitted when 0 (proto3 singular)
   void writeString(int field, std::string_view text);  // always written (repeated element)
   void writeStringIfNotEmpty(int field, std::string_view text);                // proto3 singular string
@@ -38,6 +40,9 @@ class ANALYZER_EXPORT PbStreamWriter {
   // The message's own fields inline (no tag/length).
   void writeFields(const google::protobuf::MessageLite& message);
   void writeLengthDelimited(int field, std::string_view bytes);  // tag, length, then the bytes as they are
+  // Elements framed already (each its tag, length and bytes) as `bytes`, `sizes` the size of each in
+  // order: admitted one by one as the calls above admit theirs, then written as they are.
+  void writeFramed(std::string_view bytes, const std::vector<std::uint64_t>& sizes);
   // Ok, OpenFailed, SerializeFailed, or TooLarge with `bytes` the size of the first element
   // (a field with its tag and length) above `limit` bytes; Ok gives the file's size.
   // Writes after a failure are ignored; commit() is to be called once.
@@ -48,6 +53,8 @@ class ANALYZER_EXPORT PbStreamWriter {
   // and refuses it (TooLarge) when it is above the limit.
   bool admit(std::uint64_t bytes);
   void writeHead(int field, std::size_t length);
+  // Writes `bytes` past the buffers, straight to the file.
+  void writeDirect(std::string_view bytes);
 
   StagedFile staged_;
   std::size_t limit_;
@@ -55,7 +62,8 @@ class ANALYZER_EXPORT PbStreamWriter {
   std::unique_ptr<google::protobuf::io::FileOutputStream> file_;
   std::unique_ptr<google::protobuf::io::CodedOutputStream> out_;
   std::uint64_t written_ = 0;
-  PbFileOutcome failure_;  // Ok until an element is refused
+  bool directFailed_ = false;  // a write past the buffers failed
+  PbFileOutcome failure_;      // Ok until an element is refused
 };
 
 // Wire-format reading exactly as strict as protobuf's own parser, for fields read by hand

@@ -14,12 +14,8 @@ namespace analyzer {
 
 namespace internal {
 
+// The tables and the context are written at the same time, with or without a progress callback.
 Status ReaxcPostprocessing::dumpResults(const ProgressCallback& callback) {
-  if (!callback) {
-    ANALYZER_CHECK(Dump::dumpTables(false));
-    ANALYZER_CHECK(Dump::dumpContext(false));
-    return {};
-  }
   GlobalThreadPool* pool = GlobalThreadPool::instance();
   pool->clearPending();
   ANALYZER_CHECK(Dump::dumpTables(true));
@@ -30,7 +26,7 @@ Status ReaxcPostprocessing::dumpResults(const ProgressCallback& callback) {
     std::vector<Status> statuses = pool->waitAndDrop(1, GlobalThreadPool::DropPosition::Front);
     if (!statuses.empty() && first.ok() && !statuses.front().ok()) first = statuses.front();
     LOG_INFO("waitOne percentage={}/{} ret={}", done, total - done, first);
-    callback(CallbackArgs{static_cast<float>(done) / static_cast<float>(total), 0, 0});
+    if (callback) callback(CallbackArgs{static_cast<float>(done) / static_cast<float>(total), 0, 0});
   }
   return first;
 }

@@ -3,7 +3,9 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "analyzer/mol.h"
@@ -33,30 +35,69 @@ std::size_t varintSize(std::uint64_t value) {
   return size;
 }
 
-void putVarint(std::string& out, std::uint64_t value) {
+char* putVarint(char* out, std::uint64_t value) {
   while (value >= 0x80) {
-    out.push_back(static_cast<char>(value | 0x80));
+    *out++ = static_cast<char>(value | 0x80);
     value >>= 7;
   }
-  out.push_back(static_cast<char>(value));
+  *out++ = static_cast<char>(value);
+  return out;
 }
 
-// One molecule as its message would serialise: proto3 leaves out a zero id and an empty formula.
-void putMolecule(std::string& out, std::uint32_t id, std::string_view formula) {
+// The length of one ipb.Molecule holding `id` and a formula of `formula` bytes: proto3 leaves out a
+// zero id and an empty formula.
+std::size_t moleculeLength(std::uint32_t id, std::size_t formula) {
+  return (id != 0 ? 1 + varintSize(id) : 0) + (formula != 0 ? 1 + varintSize(formula) + formula : 0);
+}
+
+// The bytes of the molecules field holding `count` molecules of one formula with ids from `first` on.
+std::size_t runSize(std::uint32_t first, std::uint32_t count, std::size_t formula) {
   std::size_t size = 0;
-  if (id != 0) size += 1 + varintSize(id);
-  if (!formula.empty()) size += 1 + varintSize(formula.size()) + formula.size();
-  out.push_back(tagOf(kMoleculesField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
-  putVarint(out, size);
-  if (id != 0) {
-    out.push_back(tagOf(kMolIdField, WireFormatLite::WIRETYPE_VARINT));
-    putVarint(out, id);
+  std::uint64_t id = first;
+  const std::uint64_t stop = static_cast<std::uint64_t>(first) + count;
+  while (id < stop) {
+    // Ids of one varint size make molecules of one size.
+    const std::uint64_t sameSize = id == 0 ? 1 : std::uint64_t{1} << (7 * varintSize(id));
+    const std::uint64_t until = std::min(stop, sameSize);
+    const std::size_t length = moleculeLength(static_cast<std::uint32_t>(id), formula);
+    size += static_cast<std::size_t>(until - id) * (1 + varintSize(length) + length);
+    id = until;
   }
-  if (!formula.empty()) {
-    out.push_back(tagOf(kFormulaField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
-    putVarint(out, formula.size());
-    out.append(formula);
+  return size;
+}
+
+// Writes `count` molecules of `formula` with ids from `first` on at `out`.
+char* putRun(char* out, std::uint32_t first, std::uint32_t count, std::string_view formula) {
+  // The formula's field, the same in every molecule of the run.
+  char tail[16];
+  std::size_t tailSize = 0;
+  const bool shortFormula = formula.size() + 2 <= sizeof(tail);
+  if (!formula.empty() && shortFormula) {
+    tail[0] = tagOf(kFormulaField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+    tailSize = static_cast<std::size_t>(putVarint(tail + 1, formula.size()) - tail);
+    std::memcpy(tail + tailSize, formula.data(), formula.size());
+    tailSize += formula.size();
   }
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const std::uint32_t id = first + k;
+    *out++ = tagOf(kMoleculesField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+    out = putVarint(out, moleculeLength(id, formula.size()));
+    if (id != 0) {
+      *out++ = tagOf(kMolIdField, WireFormatLite::WIRETYPE_VARINT);
+      out = putVarint(out, id);
+    }
+    if (formula.empty()) continue;
+    if (shortFormula) {
+      std::memcpy(out, tail, tailSize);
+      out += tailSize;
+      continue;
+    }
+    *out++ = tagOf(kFormulaField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
+    out = putVarint(out, formula.size());
+    std::memcpy(out, formula.data(), formula.size());
+    out += formula.size();
+  }
+  return out;
 }
 
 // Reads one ipb.Molecule; fields other than the id and the formula are skipped.
@@ -80,13 +121,18 @@ bool readMolecule(google::protobuf::io::CodedInputStream& in, std::uint32_t& id,
 
 }  // namespace
 
-void encodeSpeciesStep(const MolResult& step, std::string& out) {
-  out.clear();
-  for (const MolResult::Run& run : step.runs) {
-    const std::string& formula = step.formulaOf(run);
-    for (std::uint32_t k = 0; k < run.count; ++k) putMolecule(out, run.first + k, formula);
-  }
-  for (const auto& mol : step.kept) putMolecule(out, mol->id, mol->formula());
+std::size_t speciesStepSize(const MolResult& step) {
+  std::size_t size = 0;
+  for (const MolResult::Run& run : step.runs)
+    size += runSize(run.first, run.count, step.formulaOf(run).size());
+  for (const auto& mol : step.kept) size += runSize(mol->id, 1, mol->formula().size());
+  return size;
+}
+
+char* writeSpeciesStep(const MolResult& step, char* out) {
+  for (const MolResult::Run& run : step.runs) out = putRun(out, run.first, run.count, step.formulaOf(run));
+  for (const auto& mol : step.kept) out = putRun(out, mol->id, 1, mol->formula());
+  return out;
 }
 
 bool decodeSpeciesStep(std::string_view bytes, MolResult& step, std::string& why) {

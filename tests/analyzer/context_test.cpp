@@ -15,8 +15,8 @@
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
 #include "context.pb.h"
-#include "options.pb.h"
 #include "mol_runs.h"
+#include "options.pb.h"
 #include "persist_support.h"
 #include "simulator.pb.h"
 
@@ -269,6 +269,35 @@ TEST_F(ContextTest, SpeciesContextRoundTripsStepsIdsAndFormulas) {
   EXPECT_EQ(runsText(*molecules[0]), "CH4 0+2, H2O 0+1");
   EXPECT_TRUE(molecules[1]->empty());
   EXPECT_EQ(runsText(*molecules[2]), "CO2 7+1");
+}
+
+// Ids on both sides of every varint size, runs of one formula, formulas short and long and empty,
+// in steps enough to be written in several pieces: the file holds the bytes protobuf writes.
+TEST_F(ContextTest, SpeciesContextIsTheBytesProtobufWrites) {
+  const uint32_t bases[] = {0, 120, 16370, 2097140, 268435440};
+  auto& molecules = ResultsManager::instance()->molecules;
+  for (uint32_t s = 0; s < 600; ++s) {
+    auto* step = molecules.emplace_back();
+    const uint32_t base = bases[s % std::size(bases)];
+    for (uint32_t k = 0; k < 40; ++k) step->append(std::make_shared<analyzer::Mol>(base + k, "CH4"));
+    for (uint32_t k = 0; k < 3; ++k)
+      step->append(std::make_shared<analyzer::Mol>(base + 50 + k, "C120H244O61N10S3"));
+    step->append(std::make_shared<analyzer::Mol>(base + 60, fmt::format("C{}H{}", s + 1, 2 * s + 2)));
+    step->append(std::make_shared<analyzer::Mol>(base + 45, "CH4"));
+    if (s % 7 == 0) step->append(std::make_shared<analyzer::Mol>(base + 70, ""));
+  }
+  ipb::Contexts expected;
+  expected.set_spare(static_cast<uint32_t>(analyzer::ProjectType::SpeciesReaxc));
+  for (const auto& step : molecules) {
+    ipb::TimestepMolResult* stored = expected.add_mol_results();
+    step->walk([&](analyzer::Mol* mol) {
+      ipb::Molecule* molecule = stored->add_molecules();
+      molecule->set_mol_id(mol->id);
+      molecule->set_formula(std::string(mol->formula()));
+    });
+  }
+  ASSERT_TRUE(Context::dumpContext().ok());
+  EXPECT_EQ(readBytes(contextPath()), expected.SerializeAsString());
 }
 
 TEST_F(ContextTest, ContextThatDoesNotMatchTheProjectFailsAndAddsNothing) {

@@ -1,5 +1,6 @@
 #include "analyzer/database.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -148,6 +149,31 @@ TEST_F(DatabaseTest, LargerTablesGoldenFingerprints) {
   EXPECT_EQ(textBytes, serialisedByProtobuf(text));
   EXPECT_EQ(textBytes.size(), 20225U);
   EXPECT_EQ(fingerprint(textBytes), 2857403038169008339ULL);
+}
+
+// Rows of mostly zeros, as molecules tables hold them: runs of zeros of every length around the
+// encoder's steps, counts of every digit count, rows of many widths, and enough rows to be written
+// in many pieces.
+analyzer::UIntTable sparseCounts() {
+  const uint32_t values[] = {1, 9, 10, 99, 100, 65535, 999999999, 1000000000, 4294967295U};
+  const std::size_t widths[] = {0, 1, 7, 8, 9, 16, 255, 256, 257, 769, 5000};
+  analyzer::UIntTable table;
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245U + 12345U; };
+  for (uint32_t r = 0; r < 700; ++r) {
+    std::vector<uint32_t> row(widths[r % std::size(widths)], 0U);
+    for (std::size_t c = next() % 3; c < row.size(); c += 1 + next() % 600)
+      row[c] = values[next() % std::size(values)];
+    if (!row.empty() && r % 5 == 0) row.back() = values[r % std::size(values)];
+    table.index.values.push_back(r);
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+TEST_F(DatabaseTest, SparseCountRowsAreTheBytesProtobufWrites) {
+  const analyzer::UIntTable table = sparseCounts();
+  EXPECT_EQ(dumped(table), serialisedByProtobuf(table));
 }
 
 TEST_F(DatabaseTest, ConcatenatedMessagesMergeAsProtobufDoes) {
@@ -300,21 +326,35 @@ TEST_F(DatabaseTest, TextThatIsNotUtf8IsWrittenButDoesNotLoad) {
 }
 
 TEST_F(DatabaseTest, RowAboveTheMessageLimitFailsAndKeepsTheFile) {
-  const std::string path = dir_ / "table.dp";
-  writeBytes(path, "old");
-  auto table = std::make_shared<analyzer::UIntTable>();
-  table->index.values = {0, 1, 2};
-  table->rows = {{1, 2}, {3, 4, 5, 6, 7, 8, 9, 10}, {1}};
-  auto& limit = analyzer::internal::pbMessageLimit();
-  const std::size_t saved = limit;
-  limit = 12;  // the first row is 8 bytes as a record, the second 27
-  const analyzer::Status status = DatabaseTable::dump(table, path);
-  limit = saved;
-  EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
-  EXPECT_EQ(status.message(),
-            "Serialize database " + path +
-                " failed: a record of 27 bytes exceeds the 12-byte limit of one protobuf message");
-  EXPECT_EQ(readBytes(path), "old");
+  auto small = std::make_shared<analyzer::UIntTable>();
+  small->index.values = {0, 1, 2};
+  small->rows = {{1, 2}, {3, 4, 5, 6, 7, 8, 9, 10}, {1}};
+  // Far into a table written in many pieces.
+  auto sparse = std::make_shared<analyzer::UIntTable>(sparseCounts());
+  sparse->rows[650].assign(6000, 7U);
+  const struct {
+    std::shared_ptr<analyzer::UIntTable> table;
+    std::size_t limit;
+    std::size_t record;  // the first record above the limit, with its tag and length
+  } cases[] = {
+      {small, 12, 27},        // the first row is 8 bytes as a record, the second 27
+      {sparse, 18000, 18004}  // every other row below 16,000 bytes
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir_ / "table.dp";
+    writeBytes(path, "old");
+    auto& limit = analyzer::internal::pbMessageLimit();
+    const std::size_t saved = limit;
+    limit = c.limit;
+    const analyzer::Status status = DatabaseTable::dump(c.table, path);
+    limit = saved;
+    EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
+    EXPECT_EQ(status.message(),
+              fmt::format("Serialize database {} failed: a record of {} bytes exceeds the {}-byte "
+                          "limit of one protobuf message",
+                          path, c.record, c.limit));
+    EXPECT_EQ(readBytes(path), "old");
+  }
 }
 
 TEST_F(DatabaseTest, LoadsAFileAboveTwoGibibytes) {

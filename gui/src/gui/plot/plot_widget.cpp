@@ -64,8 +64,7 @@ void PlotWidget::setupUi(const QString& xLabel, const QString& yLabel) {
   setInteractions(QCP::iRangeZoom | QCP::iMultiSelect | QCP::iSelectPlottables);
   setInteraction(QCP::iRangeDrag, true);
   xAxis->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
-  NVK_CONNECT_OR_ABORT(&NivarelSettings::instance(), &NivarelSettings::styleChanged, this,
-                       &PlotWidget::setQssStyle);
+  NVK_CONNECT_OR_ABORT(&NivarelSettings::instance(), &NivarelSettings::styleChanged, this, &PlotWidget::setQssStyle);
   liveReplot.setSingleShot(true);
   NVK_CONNECT_OR_ABORT(&liveReplot, &QTimer::timeout, this, &PlotWidget::replotLive);
 }
@@ -81,17 +80,14 @@ QCPGraph* PlotWidget::getGraph(int index, QCPAxis* keyAxis, QCPAxis* valueAxis) 
 }
 
 void PlotWidget::plot(const QList<double>& keys, const QList<double>& values, QCPGraph* graph, int index) {
-  graph->setData(QVector<double>(keys.begin(), keys.end()), QVector<double>(values.begin(), values.end()),
-                 false);
+  graph->setData(QVector<double>(keys.begin(), keys.end()), QVector<double>(values.begin(), values.end()), false);
   graph->rescaleAxes(false);
-  forgetBounds();
   replotGraph(index);
 }
 
 void PlotWidget::plot(const QList<double>& keys, const QList<double>& values, int index) {
-  graph(index)->setData(QVector<double>(keys.begin(), keys.end()),
-                        QVector<double>(values.begin(), values.end()), false);
-  forgetBounds();
+  graph(index)->setData(QVector<double>(keys.begin(), keys.end()), QVector<double>(values.begin(), values.end()),
+                        false);
   replotGraph(index);
 }
 
@@ -216,7 +212,6 @@ void PlotWidget::keyPressEvent(QKeyEvent* event) {
       }
       emit removeOne(position);
       removeGraph(line);
-      forgetBounds();
     }
     if (graphCount() == 0) {
       getGraph(0, xAxis, yAxis);

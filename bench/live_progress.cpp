@@ -1,12 +1,12 @@
-// Times the live display of a run: N progress records, sent from a worker thread as fast as it
-// can (a run's engine sends one per timestep), reach the result area's live plot and the
-// progress table through queued calls, as the main window connects them, until the window
-// shows the last one: the plot's axes take in its point, the table reads its percentage, and
-// both are painted. By default 10,000, 30,000 and 90,000 records. Each time is given against
-// the first size's, divided by the ratio of the sizes (1 = linear in the records, 9 for 90,000
-// would mean the square), and against a baseline: the same records queued to a receiver that
-// only counts them. "Longest stall" is the longest the GUI thread went without returning to
-// its event loop (a 1 ms timer measures it): what a user's click waits at worst.
+// Times the live display of a run: N progress records, reported from a processing thread as
+// fast as it can (a run's engine reports once per timestep), reach the result area's live plot
+// and the progress table as the main window connects them, until the window shows the last one:
+// the plot's axes take in its point, the table reads its percentage, and both are painted. By
+// default 10,000, 30,000 and 90,000 records. Each time is given against the first size's,
+// divided by the ratio of the sizes (1 = linear in the records, 9 for 90,000 would mean the
+// square), and against a baseline: the same records reported to a receiver that only counts
+// them. "Longest stall" is the longest the GUI thread went without serving a 1 ms timer: what
+// a user's click waits at worst while the records arrive.
 //
 //   bench_live_progress [records...]
 
@@ -16,10 +16,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "gui/widgets/progress_table.h"
@@ -33,6 +31,22 @@ analyzer::CallbackArgs record(std::size_t i, std::size_t n) {
   return {static_cast<float>(i + 1) / static_cast<float>(n), static_cast<std::uint32_t>(5000 * i),
           static_cast<std::uint32_t>(100 + (i * 37) % 900)};
 }
+
+// A processing thread whose stage reports `n` records and does nothing else.
+class RecordsThread : public TaskProcessThread {
+ public:
+  explicit RecordsThread(std::size_t n) : n_(n) {}
+
+ protected:
+  void run() override {
+    const analyzer::ProgressCallback report =
+        reporter([this](const analyzer::CallbackArgs& args) { emit updated(args); });
+    for (std::size_t i = 0; i < n_; ++i) report(record(i, n_));
+  }
+
+ private:
+  std::size_t n_;
+};
 
 // Waits with the event loop running until `done` holds; measures the longest gap between ticks of a 1 ms
 // timer.
@@ -67,17 +81,13 @@ struct Result {
 Result measure(std::size_t n) {
   Result result{n, 0, 0, 0, 0};
 
-  QObject counter;
-  std::atomic<std::size_t> counted{0};
-  std::thread baselineSender([&] {
-    for (std::size_t i = 0; i < n; ++i) {
-      const analyzer::CallbackArgs args = record(i, n);
-      QMetaObject::invokeMethod(
-          &counter, [&counted, args] { counted += args.count > 0 ? 1 : 0; }, Qt::QueuedConnection);
-    }
-  });
-  result.baseline = runUntil([&] { return counted.load() == n; }, result.baselineStall);
-  baselineSender.join();
+  RecordsThread counted(n);
+  std::size_t count = 0;
+  QObject::connect(&counted, &TaskProcessThread::updated,
+                   [&count](const analyzer::CallbackArgs& args) { count += args.count > 0 ? 1 : 0; });
+  counted.start();
+  result.baseline = runUntil([&] { return count == n; }, result.baselineStall);
+  counted.wait();
 
   QWidget window;
   window.resize(1200, 800);
@@ -92,21 +102,16 @@ Result measure(std::size_t n) {
   QCoreApplication::processEvents();
   auto* plot = qobject_cast<PlotWidget*>(area->currentWidget());
   const analyzer::CallbackArgs last = record(n - 1, n);
-  const QString lastText = last.progress >= 1.0f ? QStringLiteral("100.00%") : QString();
 
-  std::thread sender([&] {
-    for (std::size_t i = 0; i < n; ++i) {
-      const analyzer::CallbackArgs args = record(i, n);
-      QMetaObject::invokeMethod(
-          table, [table, args] { table->onProcessUpdated(args); }, Qt::QueuedConnection);
-      QMetaObject::invokeMethod(
-          area, [area, args] { area->onProcessUpdated(args); }, Qt::QueuedConnection);
-    }
-  });
+  RecordsThread records(n);
+  QObject::connect(&records, &TaskProcessThread::updated, table, &ProgressTableWidget::onProcessUpdated);
+  QObject::connect(&records, &TaskProcessThread::updated, area, &StackedWidget::onProcessUpdated);
+  records.start();
   result.display = runUntil(
       [&] {
         return plot->graph(0)->dataCount() == static_cast<int>(n) &&
-               plot->xAxis->range().upper >= last.timestep && table->item(0, 2)->text() == lastText;
+               plot->xAxis->range().upper >= last.timestep &&
+               table->item(0, 2)->text() == QStringLiteral("100.00%");
       },
       result.displayStall);
   QElapsedTimer paint;
@@ -114,7 +119,7 @@ Result measure(std::size_t n) {
   (void)area->grab();
   (void)table->grab();
   result.display += paint.nsecsElapsed() / 1e9;
-  sender.join();
+  records.wait();
   return result;
 }
 

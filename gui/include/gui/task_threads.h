@@ -2,14 +2,20 @@
 // Worker threads that run one engine stage or tool synchronously in run(), so
 // the GUI thread keeps its event loop. Construct once, connect, start; read
 // status() (and the engine state or tool contents) only after the thread has
-// finished. Progress arrives as `updated`, queued to receivers on the GUI thread.
+// finished. Progress arrives as `updated` on the GUI thread (the thread object's own), every
+// report in order and all before `finished`: a stage may report thousands of times a second, so
+// the reports travel in batches, at most one per few milliseconds, and the GUI thread's event
+// loop keeps serving the window in between.
 // requestInterruption() stops processing, post-processing and opening at their
 // next progress report; the thread then ends once the stage's queued work has.
 
 #include <QMetaType>
+#include <QThread>
+#include <QTimer>
 
 #include <functional>
-#include <QThread>
+#include <mutex>
+#include <vector>
 
 #include "analyzer/callback_args.h"
 #include "analyzer/status.h"
@@ -38,13 +44,31 @@ class GUI_EXPORT TaskThread : public QThread {
  protected:
   // Each run starts from NoInitialzed, so no earlier outcome is read as this run's.
   void resetStatus();
-  // A stage's progress callback: forwards each report until requestInterruption(),
-  // then stops the stage at that report (its status becomes a failure).
+  // A stage's progress callback: hands each report to `emitUpdate` on this object's thread
+  // (see above) until requestInterruption(), then stops the stage at that report (its status
+  // becomes a failure).
   analyzer::ProgressCallback reporter(std::function<void(const analyzer::CallbackArgs&)> emitUpdate);
   // After a stage that was asked to stop: waits for the tasks it left queued.
   void endStoppedStage(const char* entry);
+  // Sends what is still queued now, so that it arrives before whatever the run emits next
+  // (done by itself as the thread ends, before `finished`).
+  void sendQueuedUpdates();
 
   analyzer::Status status_;
+
+ private:
+  using EmitUpdate = std::function<void(const analyzer::CallbackArgs&)>;
+  // From the stage's thread: queues a report; a batch is sent unless one is on its way or resting.
+  void queueUpdate(const EmitUpdate& emitUpdate, const analyzer::CallbackArgs& args);
+  // On this object's thread: emits what is queued, then rests a moment before the next batch.
+  void deliverUpdates();
+  void endRest();
+
+  std::mutex updatesMutex_;
+  std::vector<analyzer::CallbackArgs> queuedUpdates_;
+  EmitUpdate emitUpdate_;
+  bool batchUnderway_ = false;  // sent or resting: the stage's thread sends no other
+  QTimer rest_;
 };
 
 // The initialisation of a new species project.

@@ -33,8 +33,9 @@ void mustSucceed(bool condition) {
 
 QSS::Style currentStyle() { return NivarelSettings::instance().getStyle(QString()); }
 
-// The time between two draws of a live plot: about the screen's refresh, far below a user's notice.
-constexpr int kLiveFrameMs = 30;
+// The time between two draws of a live plot: 20 a second, while drawing thousands of points
+// takes a few milliseconds; the window serves the user in between.
+constexpr int kLiveFrameMs = 50;
 
 QCPRange widened(const QCPRange& range, double margin) {
   const double d = (range.upper - range.lower) * margin;
@@ -95,9 +96,11 @@ void PlotWidget::plot(double key, double value, int index) {
   graph(index)->addData(key, value);
   AxisItem& item = axisItems[index];
   if (!item.boundsKnown) {
-    // Once per run of live points: the extent of what the axes already show, this point included.
+    // Once per run of live points: the extent of what the axes already show, this point
+    // included, and the style, which each draw then keeps.
     item.boundsKnown = dataRange<AxisName::Key>(index, item.keyBounds) &&
                        dataRange<AxisName::Value>(index, item.valueBounds);
+    setQssStyle(static_cast<std::uint8_t>(currentStyle()));
   } else if (qIsFinite(key) && qIsFinite(value)) {
     item.keyBounds.expand(key);
     item.valueBounds.expand(value);
@@ -115,7 +118,6 @@ void PlotWidget::plot(double key, double value, int index) {
 
 void PlotWidget::replotLive() {
   sinceLiveReplot.start();
-  setQssStyle(static_cast<std::uint8_t>(currentStyle()));
   replot();
 }
 

@@ -38,8 +38,47 @@ void waitForQueuedTasks() {
 analyzer::ProgressCallback TaskThread::reporter(std::function<void(const analyzer::CallbackArgs&)> emitUpdate) {
   return [this, emitUpdate = std::move(emitUpdate)](const analyzer::CallbackArgs& args) {
     if (isInterruptionRequested()) throw StageInterrupted();
-    emitUpdate(args);
+    queueUpdate(emitUpdate, args);
   };
+}
+
+void TaskThread::queueUpdate(const EmitUpdate& emitUpdate, const analyzer::CallbackArgs& args) {
+  std::lock_guard lock(updatesMutex_);
+  queuedUpdates_.push_back(args);
+  emitUpdate_ = emitUpdate;
+  if (batchUnderway_) return;
+  batchUnderway_ = true;
+  QMetaObject::invokeMethod(this, &TaskThread::deliverUpdates, Qt::QueuedConnection);
+}
+
+void TaskThread::sendQueuedUpdates() {
+  std::lock_guard lock(updatesMutex_);
+  if (queuedUpdates_.empty()) return;
+  // As the thread ends this is posted before `finished` reaches any receiver: the thread's first connection.
+  QMetaObject::invokeMethod(this, &TaskThread::deliverUpdates, Qt::QueuedConnection);
+}
+
+void TaskThread::deliverUpdates() {
+  std::vector<analyzer::CallbackArgs> batch;
+  EmitUpdate emitUpdate;
+  {
+    std::lock_guard lock(updatesMutex_);
+    batch.swap(queuedUpdates_);
+    emitUpdate = emitUpdate_;
+  }
+  for (const analyzer::CallbackArgs& args : batch) emitUpdate(args);
+  rest_.start();
+}
+
+void TaskThread::endRest() {
+  {
+    std::lock_guard lock(updatesMutex_);
+    if (queuedUpdates_.empty()) {
+      batchUnderway_ = false;
+      return;
+    }
+  }
+  deliverUpdates();
 }
 
 void TaskThread::endStoppedStage(const char* entry) {
@@ -53,7 +92,14 @@ void registerTaskMetaTypes() {
   std::call_once(once, [] { qRegisterMetaType<AnalyzerCallbackArgs_t>("AnalyzerCallbackArgs_t"); });
 }
 
-TaskThread::TaskThread() : status_(notInitialized()) { registerTaskMetaTypes(); }
+TaskThread::TaskThread() : status_(notInitialized()) {
+  registerTaskMetaTypes();
+  // About a frame of the screen: the window shows each batch before the next comes.
+  rest_.setInterval(10);
+  rest_.setSingleShot(true);
+  connect(&rest_, &QTimer::timeout, this, &TaskThread::endRest);
+  connect(this, &QThread::finished, this, &TaskThread::sendQueuedUpdates, Qt::DirectConnection);
+}
 
 TaskThread::~TaskThread() { wait(); }
 // Each subclass waits in its own destructor too, before its part of the object is gone.
@@ -131,6 +177,7 @@ void TaskOpenThread::run() {
     return;
   }
   LOG_INFO("TaskOpenThread finished with status={}", status_.to_string());
+  sendQueuedUpdates();
   emit finished();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
@@ -134,6 +135,19 @@ QBoxLayout* createVerticalSplitterBoxLayout(QList<QWidget*> widgets, QList<int> 
 QBoxLayout* createHorizontalSplitterBoxLayout(QList<QWidget*> widgets, QList<int> stretches,
                                               QList<QSizePolicy::Policy> policies) {
   return splitterBoxLayout(Qt::Horizontal, widgets, stretches, policies);
+}
+
+QString elidedPath(const QString& text, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+  if (slash > 0) {
+    const QString name = text.mid(slash);
+    const int room = width - metrics.horizontalAdvance(name);
+    if (room > metrics.horizontalAdvance(QChar(0x2026))) {
+      return metrics.elidedText(text.left(slash), Qt::ElideMiddle, room) + name;
+    }
+  }
+  return metrics.elidedText(text, Qt::ElideMiddle, width);
 }
 
 }  // namespace gui::internal

@@ -4,8 +4,8 @@
 // status() (and the engine state or tool contents) only after the thread has
 // finished. Progress arrives as `updated` on the GUI thread (the thread object's own), every
 // report in order and all before `finished`: a stage may report thousands of times a second, so
-// the reports travel in batches, at most one per few milliseconds, and the GUI thread's event
-// loop keeps serving the window in between.
+// the reports travel in batches, about one per 10 ms, and the GUI thread's event loop keeps
+// serving the window in between.
 // requestInterruption() stops processing, post-processing and opening at their
 // next progress report; the thread then ends once the stage's queued work has.
 
@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -58,17 +59,21 @@ class GUI_EXPORT TaskThread : public QThread {
 
  private:
   using EmitUpdate = std::function<void(const analyzer::CallbackArgs&)>;
-  // From the stage's thread: queues a report; a batch is sent unless one is on its way or resting.
+  // From the stage's thread: queues a report, and sends the batch when none is on its way and
+  // the last left a moment ago. The stage's thread sends the batches (as posted events): the
+  // window's own events are served in step with them.
   void queueUpdate(const EmitUpdate& emitUpdate, const analyzer::CallbackArgs& args);
-  // On this object's thread: emits what is queued, then rests a moment before the next batch.
+  // On this object's thread: emits what is queued; a batch left behind when the reports stop
+  // follows a moment later.
   void deliverUpdates();
-  void endRest();
+  void deliverLeftUpdates();
 
   std::mutex updatesMutex_;
   std::vector<analyzer::CallbackArgs> queuedUpdates_;
   EmitUpdate emitUpdate_;
-  bool batchUnderway_ = false;  // sent or resting: the stage's thread sends no other
-  QTimer rest_;
+  bool batchSent_ = false;
+  std::chrono::steady_clock::time_point lastDelivery_;
+  QTimer leftUpdates_;
 };
 
 // The initialisation of a new species project.

@@ -42,18 +42,26 @@ analyzer::ProgressCallback TaskThread::reporter(std::function<void(const analyze
   };
 }
 
+namespace {
+
+// About one frame of the screen between two batches.
+constexpr std::chrono::milliseconds kBatchInterval{10};
+
+}  // namespace
+
 void TaskThread::queueUpdate(const EmitUpdate& emitUpdate, const analyzer::CallbackArgs& args) {
   std::lock_guard lock(updatesMutex_);
   queuedUpdates_.push_back(args);
   emitUpdate_ = emitUpdate;
-  if (batchUnderway_) return;
-  batchUnderway_ = true;
+  if (batchSent_ || std::chrono::steady_clock::now() - lastDelivery_ < kBatchInterval) return;
+  batchSent_ = true;
   QMetaObject::invokeMethod(this, &TaskThread::deliverUpdates, Qt::QueuedConnection);
 }
 
 void TaskThread::sendQueuedUpdates() {
   std::lock_guard lock(updatesMutex_);
   if (queuedUpdates_.empty()) return;
+  batchSent_ = true;
   // As the thread ends this is posted before `finished` reaches any receiver: the thread's first connection.
   QMetaObject::invokeMethod(this, &TaskThread::deliverUpdates, Qt::QueuedConnection);
 }
@@ -65,18 +73,17 @@ void TaskThread::deliverUpdates() {
     std::lock_guard lock(updatesMutex_);
     batch.swap(queuedUpdates_);
     emitUpdate = emitUpdate_;
+    batchSent_ = false;
+    lastDelivery_ = std::chrono::steady_clock::now();
   }
   for (const analyzer::CallbackArgs& args : batch) emitUpdate(args);
-  rest_.start();
+  if (!batch.empty()) leftUpdates_.start();
 }
 
-void TaskThread::endRest() {
+void TaskThread::deliverLeftUpdates() {
   {
     std::lock_guard lock(updatesMutex_);
-    if (queuedUpdates_.empty()) {
-      batchUnderway_ = false;
-      return;
-    }
+    if (batchSent_ || queuedUpdates_.empty()) return;
   }
   deliverUpdates();
 }
@@ -94,10 +101,9 @@ void registerTaskMetaTypes() {
 
 TaskThread::TaskThread() : status_(notInitialized()) {
   registerTaskMetaTypes();
-  // About a frame of the screen: the window shows each batch before the next comes.
-  rest_.setInterval(10);
-  rest_.setSingleShot(true);
-  connect(&rest_, &QTimer::timeout, this, &TaskThread::endRest);
+  leftUpdates_.setInterval(2 * kBatchInterval);
+  leftUpdates_.setSingleShot(true);
+  connect(&leftUpdates_, &QTimer::timeout, this, &TaskThread::deliverLeftUpdates);
   connect(this, &QThread::finished, this, &TaskThread::sendQueuedUpdates, Qt::DirectConnection);
 }
 

@@ -56,17 +56,7 @@ class LauncherRunTest : public QObject {
     const QString project = folder + "/long.nvk";
     LauncherProcess launcher(gui_test::makeFolder("long-run-home"));
     QVERIFY(launcher.start());
-    const QString start = launcher.window("Welcome to Nivarel");
-    QVERIFY2(!start.isEmpty(), qPrintable(launcher.output()));
-    launcher.keys(start, {"Return"});  // no recent projects: a new one
-    const QString save = launcher.window("Create New Project");
-    QVERIFY(!save.isEmpty());
-    launcher.type(save, project);
-    launcher.keys(save, {"Return"});
-    const QString chooser = launcher.window("Choose Project Type");
-    QVERIFY2(!chooser.isEmpty(), qPrintable(launcher.log()));
-    launcher.keys(chooser, {"Return"});
-    const QString panel = launcher.window("Create Species-Based New Project");
+    const QString panel = launcher_test::openSpeciesProjectDialog(launcher, project);
     QVERIFY2(!panel.isEmpty(), qPrintable(launcher.log()));
     const QString main = launcher.window("Nivarel-Lesk - " + project);
     QVERIFY(!main.isEmpty());
@@ -129,16 +119,6 @@ class LauncherRunTest : public QObject {
   }
 };
 
-// As the harness's main, but on the X server when there is one.
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  }
-  gui_test::prepareEnvironment(argc, argv);
-  QApplication app(argc, argv);
-  gui_test::startApplication();
-  LauncherRunTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+NIVAREL_LAUNCHER_TEST_MAIN(LauncherRunTest)
 
 #include "launcher_run_test.moc"

@@ -144,6 +144,23 @@ class LauncherProcess {
   QString output_;
 };
 
+// From the start dialog (no recent projects: a new one) through the save dialog, given
+// `project`, and the type chooser (species) to the species project dialog: its window id, or ""
+// when a step's window did not come.
+inline QString openSpeciesProjectDialog(LauncherProcess& launcher, const QString& project) {
+  const QString start = launcher.window("Welcome to Nivarel");
+  if (start.isEmpty()) return {};
+  launcher.keys(start, {"Return"});
+  const QString save = launcher.window("Create New Project");
+  if (save.isEmpty()) return {};
+  launcher.type(save, project);
+  launcher.keys(save, {"Return"});
+  const QString chooser = launcher.window("Choose Project Type");
+  if (chooser.isEmpty()) return {};
+  launcher.keys(chooser, {"Return"});
+  return launcher.window("Create Species-Based New Project");
+}
+
 // The whole X screen as build/screenshots/<name>.png.
 inline void saveScreen(const QString& name) {
   const QString folder = NIVAREL_BIN_DIR "/../screenshots";
@@ -178,3 +195,16 @@ inline bool needsDisplay() {
 }
 
 }  // namespace launcher_test
+
+// As NIVAREL_GUI_TEST_MAIN, but on the X server when there is one, so that the screen the
+// launcher shows on can be grabbed and its windows asked to close.
+#define NIVAREL_LAUNCHER_TEST_MAIN(TestClass)                                                       \
+  int main(int argc, char** argv) {                                                                \
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) \
+      qputenv("QT_QPA_PLATFORM", "xcb");                                                           \
+    gui_test::prepareEnvironment(argc, argv);                                                      \
+    QApplication app(argc, argv);                                                                  \
+    gui_test::startApplication();                                                                  \
+    TestClass test;                                                                                \
+    return QTest::qExec(&test, argc, argv);                                                        \
+  }

@@ -248,17 +248,7 @@ class LauncherTest : public QObject {
       const QString project = folder + (running ? "/run.nvk" : "/dialog.nvk");
       LauncherProcess launcher(home);
       QVERIFY(launcher.start());
-      const QString start = launcher.window("Welcome to Nivarel");
-      QVERIFY2(!start.isEmpty(), qPrintable(launcher.output()));
-      launcher.keys(start, {"Return"});  // no recent projects: a new one
-      const QString save = launcher.window("Create New Project");
-      QVERIFY(!save.isEmpty());
-      launcher.type(save, project);
-      launcher.keys(save, {"Return"});
-      const QString chooser = launcher.window("Choose Project Type");
-      QVERIFY2(!chooser.isEmpty(), qPrintable(launcher.log()));
-      launcher.keys(chooser, {"Return"});
-      const QString panel = launcher.window("Create Species-Based New Project");
+      const QString panel = launcher_test::openSpeciesProjectDialog(launcher, project);
       QVERIFY2(!panel.isEmpty(), qPrintable(launcher.log()));
       if (running) {
         launcher.type(panel, species);
@@ -323,17 +313,6 @@ class LauncherTest : public QObject {
   }
 };
 
-// As the harness's main, but on the X server when there is one, so that the
-// screen the launcher shows on can be grabbed.
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  }
-  gui_test::prepareEnvironment(argc, argv);
-  QApplication app(argc, argv);
-  gui_test::startApplication();
-  LauncherTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+NIVAREL_LAUNCHER_TEST_MAIN(LauncherTest)
 
 #include "launcher_test.moc"

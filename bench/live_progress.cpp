@@ -32,16 +32,17 @@ analyzer::CallbackArgs record(std::size_t i, std::size_t n) {
           static_cast<std::uint32_t>(100 + (i * 37) % 900)};
 }
 
-// A processing thread whose stage reports `n` records and does nothing else.
+// A processing thread whose stage reports `n` records and does nothing else, through the
+// species stage's reporter.
 class RecordsThread : public TaskProcessThread {
  public:
   explicit RecordsThread(std::size_t n) : n_(n) {}
 
  protected:
   void run() override {
-    const analyzer::ProgressCallback report =
-        reporter([this](const analyzer::CallbackArgs& args) { emit updated(args); });
+    const analyzer::ProgressCallback report = speciesReporter();
     for (std::size_t i = 0; i < n_; ++i) report(record(i, n_));
+    sendBatch();
   }
 
  private:
@@ -83,8 +84,10 @@ Result measure(std::size_t n) {
 
   RecordsThread counted(n);
   std::size_t count = 0;
-  QObject::connect(&counted, &TaskProcessThread::updated,
-                   [&count](const analyzer::CallbackArgs& args) { count += args.count > 0 ? 1 : 0; });
+  QObject::connect(&counted, &TaskProcessThread::updatedInBatches, &counted,
+                   [&count](const QList<analyzer::CallbackArgs>& reports) {
+                     for (const analyzer::CallbackArgs& args : reports) count += args.count > 0 ? 1 : 0;
+                   });
   counted.start();
   result.baseline = runUntil([&] { return count == n; }, result.baselineStall);
   counted.wait();
@@ -104,8 +107,13 @@ Result measure(std::size_t n) {
   const analyzer::CallbackArgs last = record(n - 1, n);
 
   RecordsThread records(n);
-  QObject::connect(&records, &TaskProcessThread::updated, table, &ProgressTableWidget::onProcessUpdated);
-  QObject::connect(&records, &TaskProcessThread::updated, area, &StackedWidget::onProcessUpdated);
+  QObject::connect(&records, &TaskProcessThread::updatedInBatches, &window,
+                   [table, area](const QList<analyzer::CallbackArgs>& reports) {
+                     for (const analyzer::CallbackArgs& args : reports) {
+                       table->onProcessUpdated(args);
+                       area->onProcessUpdated(args);
+                     }
+                   });
   records.start();
   result.display = runUntil(
       [&] {

@@ -2,21 +2,17 @@
 // Worker threads that run one engine stage or tool synchronously in run(), so
 // the GUI thread keeps its event loop. Construct once, connect, start; read
 // status() (and the engine state or tool contents) only after the thread has
-// finished. Progress arrives as `updated` on the GUI thread (the thread object's own), every
-// report in order and all before `finished`: a stage may report thousands of times a second, so
-// the reports travel in batches, about one per 10 ms, and the GUI thread's event loop keeps
-// serving the window in between.
+// finished. Progress arrives as `updated`, queued to receivers on the GUI thread.
 // requestInterruption() stops processing, post-processing and opening at their
 // next progress report; the thread then ends once the stage's queued work has.
 
+#include <QList>
 #include <QMetaType>
 #include <QThread>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
 #include <mutex>
-#include <vector>
 
 #include "analyzer/callback_args.h"
 #include "analyzer/status.h"
@@ -45,35 +41,13 @@ class GUI_EXPORT TaskThread : public QThread {
  protected:
   // Each run starts from NoInitialzed, so no earlier outcome is read as this run's.
   void resetStatus();
-  // A stage's progress callback: hands each report to `emitUpdate` on this object's thread
-  // (see above) until requestInterruption(), then stops the stage at that report (its status
-  // becomes a failure).
+  // A stage's progress callback: forwards each report until requestInterruption(),
+  // then stops the stage at that report (its status becomes a failure).
   analyzer::ProgressCallback reporter(std::function<void(const analyzer::CallbackArgs&)> emitUpdate);
   // After a stage that was asked to stop: waits for the tasks it left queued.
   void endStoppedStage(const char* entry);
-  // Sends what is still queued now, so that it arrives before whatever the run emits next
-  // (done by itself as the thread ends, before `finished`).
-  void sendQueuedUpdates();
 
   analyzer::Status status_;
-
- private:
-  using EmitUpdate = std::function<void(const analyzer::CallbackArgs&)>;
-  // From the stage's thread: queues a report, and sends the batch when none is on its way and
-  // the last left a moment ago. The stage's thread sends the batches (as posted events): the
-  // window's own events are served in step with them.
-  void queueUpdate(const EmitUpdate& emitUpdate, const analyzer::CallbackArgs& args);
-  // On this object's thread: emits what is queued; a batch left behind when the reports stop
-  // follows a moment later.
-  void deliverUpdates();
-  void deliverLeftUpdates();
-
-  std::mutex updatesMutex_;
-  std::vector<analyzer::CallbackArgs> queuedUpdates_;
-  EmitUpdate emitUpdate_;
-  bool batchSent_ = false;
-  std::chrono::steady_clock::time_point lastDelivery_;
-  QTimer leftUpdates_;
 };
 
 // The initialisation of a new species project.
@@ -94,11 +68,26 @@ class GUI_EXPORT TaskProcessThread : public TaskThread {
 
  signals:
   void updated(const AnalyzerCallbackArgs_t& args);
+  // The same reports gathered in order: a batch about every 10 ms, the last report of the stage
+  // at once, every batch before `finished`. The species stage reports once per timestep, tens of
+  // thousands of times a second: a window takes them this way, one event per batch.
+  void updatedInBatches(const QList<AnalyzerCallbackArgs_t>& reports);
   // Not emitted by any stage; kept for receivers that connect to it.
   void detectFinished();
 
  protected:
   void run() override;
+  // The species stage's progress callback: `updated` for each report, and the batches.
+  analyzer::ProgressCallback speciesReporter();
+  // Sends the reports not yet sent in a batch; the run calls it once its stage has returned.
+  void sendBatch();
+
+ private:
+  void sendLocked();
+
+  std::mutex batchMutex_;
+  QList<AnalyzerCallbackArgs_t> batch_;
+  std::chrono::steady_clock::time_point batchStart_;
 };
 
 class GUI_EXPORT TaskPostProcessThread : public TaskThread {

@@ -175,7 +175,7 @@ class RunWindowTest : public QObject {
     QCOMPARE(label->toolTip(), project + " finished");
     QVERIFY2(label->text().contains(QChar(0x2026)), qPrintable(label->text()));
     QVERIFY2(label->text().endsWith("/cellulose.nvk finished"), qPrintable(label->text()));
-    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QTRY_VERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
     shell_test::screenshot(window, "long_path_after_run");
     shell_test::screenshot(window->statusBar(), "status_bar_long_path");
     for (const char* step : {"after the run", "after File > Close"}) {

@@ -142,9 +142,11 @@ QString elidedPath(const QString& text, const QFontMetrics& metrics, int width) 
   const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
   if (slash > 0) {
     const QString name = text.mid(slash);
-    const int room = width - metrics.horizontalAdvance(name);
-    if (room > metrics.horizontalAdvance(QChar(0x2026))) {
-      return metrics.elidedText(text.left(slash), Qt::ElideMiddle, room) + name;
+    // Joined, the two parts may take a pixel more than apart: narrower until the whole fits.
+    for (int room = width - metrics.horizontalAdvance(name); room > metrics.horizontalAdvance(QChar(0x2026));
+         room -= 2) {
+      const QString shown = metrics.elidedText(text.left(slash), Qt::ElideMiddle, room) + name;
+      if (metrics.horizontalAdvance(shown) <= width) return shown;
     }
   }
   return metrics.elidedText(text, Qt::ElideMiddle, width);

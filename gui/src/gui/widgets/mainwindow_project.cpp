@@ -156,13 +156,19 @@ TaskProcessThread* MainWindow::getTaskProcessThread() {
   processThread = new TaskProcessThread();
   mustConnect(
       connect(processThread, &QThread::started, progressTable, &ProgressTableWidget::onProcessStarted));
-  mustConnect(connect(processThread, &TaskProcessThread::updated, progressTable,
-                      &ProgressTableWidget::onProcessUpdated));
+  // The species stage reports once per timestep: the reports reach the progress table and the
+  // live plot in batches, each report in its order, so that the window's own events are served
+  // in between.
+  mustConnect(connect(processThread, &TaskProcessThread::updatedInBatches, this,
+                      [this](const QList<AnalyzerCallbackArgs_t>& reports) {
+                        for (const AnalyzerCallbackArgs_t& args : reports) {
+                          progressTable->onProcessUpdated(args);
+                          resultArea->onProcessUpdated(args);
+                        }
+                      }));
   mustConnect(connect(processThread, &TaskProcessThread::detectFinished, progressTable,
                       &ProgressTableWidget::onDetectFinished));
   mustConnect(connect(processThread, &QThread::started, resultArea, &StackedWidget::onProcessStarted));
-  mustConnect(
-      connect(processThread, &TaskProcessThread::updated, resultArea, &StackedWidget::onProcessUpdated));
   mustConnect(connect(processThread, &TaskProcessThread::detectFinished, resultArea,
                       &StackedWidget::onDetectFinished));
   // The end of a run reaches the views through onProcessFinished, which fills them only after a success.

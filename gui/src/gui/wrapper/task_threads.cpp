@@ -38,54 +38,8 @@ void waitForQueuedTasks() {
 analyzer::ProgressCallback TaskThread::reporter(std::function<void(const analyzer::CallbackArgs&)> emitUpdate) {
   return [this, emitUpdate = std::move(emitUpdate)](const analyzer::CallbackArgs& args) {
     if (isInterruptionRequested()) throw StageInterrupted();
-    queueUpdate(emitUpdate, args);
+    emitUpdate(args);
   };
-}
-
-namespace {
-
-// About one frame of the screen between two batches.
-constexpr std::chrono::milliseconds kBatchInterval{10};
-
-}  // namespace
-
-void TaskThread::queueUpdate(const EmitUpdate& emitUpdate, const analyzer::CallbackArgs& args) {
-  std::lock_guard lock(updatesMutex_);
-  queuedUpdates_.push_back(args);
-  emitUpdate_ = emitUpdate;
-  if (batchSent_ || std::chrono::steady_clock::now() - lastDelivery_ < kBatchInterval) return;
-  batchSent_ = true;
-  QMetaObject::invokeMethod(this, &TaskThread::deliverUpdates, Qt::QueuedConnection);
-}
-
-void TaskThread::sendQueuedUpdates() {
-  std::lock_guard lock(updatesMutex_);
-  if (queuedUpdates_.empty()) return;
-  batchSent_ = true;
-  // As the thread ends this is posted before `finished` reaches any receiver: the thread's first connection.
-  QMetaObject::invokeMethod(this, &TaskThread::deliverUpdates, Qt::QueuedConnection);
-}
-
-void TaskThread::deliverUpdates() {
-  std::vector<analyzer::CallbackArgs> batch;
-  EmitUpdate emitUpdate;
-  {
-    std::lock_guard lock(updatesMutex_);
-    batch.swap(queuedUpdates_);
-    emitUpdate = emitUpdate_;
-    batchSent_ = false;
-    lastDelivery_ = std::chrono::steady_clock::now();
-  }
-  for (const analyzer::CallbackArgs& args : batch) emitUpdate(args);
-  if (!batch.empty()) leftUpdates_.start();
-}
-
-void TaskThread::deliverLeftUpdates() {
-  {
-    std::lock_guard lock(updatesMutex_);
-    if (batchSent_ || queuedUpdates_.empty()) return;
-  }
-  deliverUpdates();
 }
 
 void TaskThread::endStoppedStage(const char* entry) {
@@ -96,16 +50,13 @@ void TaskThread::endStoppedStage(const char* entry) {
 
 void registerTaskMetaTypes() {
   static std::once_flag once;
-  std::call_once(once, [] { qRegisterMetaType<AnalyzerCallbackArgs_t>("AnalyzerCallbackArgs_t"); });
+  std::call_once(once, [] {
+    qRegisterMetaType<AnalyzerCallbackArgs_t>("AnalyzerCallbackArgs_t");
+    qRegisterMetaType<QList<AnalyzerCallbackArgs_t>>("QList<AnalyzerCallbackArgs_t>");
+  });
 }
 
-TaskThread::TaskThread() : status_(notInitialized()) {
-  registerTaskMetaTypes();
-  leftUpdates_.setInterval(2 * kBatchInterval);
-  leftUpdates_.setSingleShot(true);
-  connect(&leftUpdates_, &QTimer::timeout, this, &TaskThread::deliverLeftUpdates);
-  connect(this, &QThread::finished, this, &TaskThread::sendQueuedUpdates, Qt::DirectConnection);
-}
+TaskThread::TaskThread() : status_(notInitialized()) { registerTaskMetaTypes(); }
 
 TaskThread::~TaskThread() { wait(); }
 // Each subclass waits in its own destructor too, before its part of the object is gone.
@@ -151,13 +102,44 @@ void TaskProcessThread::run() {
     return;
   }
   LOG_INFO("Starting species processing pipeline");
-  status_ = AnalyzerReaxcSpecies(reporter([this](const analyzer::CallbackArgs& args) { emit updated(args); }));
+  status_ = AnalyzerReaxcSpecies(speciesReporter());
+  sendBatch();
   endStoppedStage("AnalyzerReaxcSpecies");
   if (!status_.ok()) {
     logFailure("AnalyzerReaxcSpecies", status_);
     return;
   }
   LOG_INFO("TaskProcessThread finished with status={}", status_.to_string());
+}
+
+namespace {
+
+// About one frame of the screen.
+constexpr std::chrono::milliseconds kBatchInterval{10};
+
+}  // namespace
+
+analyzer::ProgressCallback TaskProcessThread::speciesReporter() {
+  batch_.clear();
+  batchStart_ = std::chrono::steady_clock::now();
+  return reporter([this](const analyzer::CallbackArgs& args) {
+    emit updated(args);
+    std::lock_guard lock(batchMutex_);
+    batch_.append(args);
+    if (args.progress >= 1.0f || std::chrono::steady_clock::now() - batchStart_ >= kBatchInterval) sendLocked();
+  });
+}
+
+void TaskProcessThread::sendBatch() {
+  std::lock_guard lock(batchMutex_);
+  sendLocked();
+}
+
+void TaskProcessThread::sendLocked() {
+  // Under the lock: batches leave in the order of their reports.
+  if (!batch_.isEmpty()) emit updatedInBatches(batch_);
+  batch_.clear();
+  batchStart_ = std::chrono::steady_clock::now();
 }
 
 void TaskPostProcessThread::run() {
@@ -183,7 +165,6 @@ void TaskOpenThread::run() {
     return;
   }
   LOG_INFO("TaskOpenThread finished with status={}", status_.to_string());
-  sendQueuedUpdates();
   emit finished();
 }
 

@@ -25,6 +25,7 @@
 #include "ui_mainwindow.h"
 
 namespace gui::internal {
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow) {
   centralFrame = new CentralFrame(this);
   welcomeBackground = new WelcomeBackground(this);

@@ -198,7 +198,7 @@ inline bool needsDisplay() {
 
 // As NIVAREL_GUI_TEST_MAIN, but on the X server when there is one, so that the screen the
 // launcher shows on can be grabbed and its windows asked to close.
-#define NIVAREL_LAUNCHER_TEST_MAIN(TestClass)                                                       \
+#define NIVAREL_LAUNCHER_TEST_MAIN(TestClass)                                                      \
   int main(int argc, char** argv) {                                                                \
     if (!qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) \
       qputenv("QT_QPA_PLATFORM", "xcb");                                                           \

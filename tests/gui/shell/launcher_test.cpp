@@ -110,7 +110,6 @@ QString mappedLibrary(qint64 pid, const QString& name) {
   return {};
 }
 
-
 // A saved project of that file, made by the command-line driver; its outline's path.
 QString savedProject(const QString& folder, const QString& species) {
   run(NIVAREL_BIN_DIR "/nivarel-analyzer", {"--specs", species, "--results", folder + "/big", "--atoms", "C", "H", "O"},

@@ -5,8 +5,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QObject>
+#include <QPixmap>
 #include <QScreen>
 #include <QSplitter>
 #include <QUrl>

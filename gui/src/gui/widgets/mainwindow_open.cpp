@@ -7,8 +7,8 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 
 #include <memory>

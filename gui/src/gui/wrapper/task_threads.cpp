@@ -126,7 +126,8 @@ analyzer::ProgressCallback TaskProcessThread::speciesReporter() {
     emit updated(args);
     std::lock_guard lock(batchMutex_);
     batch_.append(args);
-    if (args.progress >= 1.0f || std::chrono::steady_clock::now() - batchStart_ >= kBatchInterval) sendLocked();
+    if (args.progress >= 1.0f || std::chrono::steady_clock::now() - batchStart_ >= kBatchInterval)
+      sendLocked();
   });
 }
 

@@ -33,7 +33,14 @@ void clearLoadedState() {
 
 }  // namespace
 
-Status preopening() { return Outline::checkProjectCompleted(); }
+Status preopening() {
+  Outline::removeAbandonedSaves();
+  const Status status = Outline::checkProjectCompleted();
+  if (status.code() != AnalyzerError_t::ProjectIncomplete) return status;
+  // A save that did not end leaves such a project: the user is told where it lies, to delete it.
+  return Status::failure(status.code(), "{}\nThe unfinished project is in the folder {}", status.message(),
+                         Singleton<Simulator>::instance()->fileContainer.resultDir);
+}
 
 Status opening(const ProgressCallback& callback) {
   clearLoadedState();

@@ -50,11 +50,26 @@ bool saveOver(Document& document, const std::string& path) {
 
 }  // namespace
 
+void Outline::removeAbandonedSaves() {
+  const FileContainer& files = Singleton<Simulator>::instance()->fileContainer;
+  if (files.resultDir.empty()) return;
+  const std::filesystem::path outline(files.projectPath());
+  std::vector<std::string> removed = internal::StagedFile::removeAbandoned(
+      outline.parent_path().empty() ? "." : outline.parent_path().string(), outline.filename().string());
+  for (const ResultsItem* item : {&ResultsItems::dump, &ResultsItems::molecules, &ResultsItems::mass,
+                                  &ResultsItems::reactions, &ResultsItems::statistics}) {
+    for (std::string& path : internal::StagedFile::removeAbandoned(files.resultDir + os::SEP + item->name))
+      removed.push_back(std::move(path));
+  }
+  for (const std::string& path : removed) LOG_INFO("Removed `{}`, left by a save that did not end", path);
+}
+
 Status Outline::writeProjectFrameWork() {
   const auto& simulator = *Singleton<Simulator>::instance();
   const FileContainer& files = simulator.fileContainer;
   if (files.resultDir.empty()) ANALYZER_FAIL(Status::failure(AnalyzerError_t::InvalidFilePath, ""));
   const std::string path = files.projectPath();
+  removeAbandonedSaves();
 
   xml::XMLDocument<xml::Operation::Create> document(path, kDeclaration, "Project");
   tinyxml2::XMLDocument& doc = *document.getDocument();

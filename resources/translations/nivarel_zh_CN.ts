@@ -1823,14 +1823,6 @@ Do you want to replace it?</source>
         <translation>新建项目</translation>
     </message>
     <message>
-        <source>Save History Error</source>
-        <translation>保存历史记录错误</translation>
-    </message>
-    <message>
-        <source>Failed to insert history for project %1</source>
-        <translation>无法为项目 %1 添加历史记录</translation>
-    </message>
-    <message>
         <source>starting</source>
         <translation>启动中</translation>
     </message>

@@ -2,6 +2,7 @@
 // offscreen screens of known sizes (and on none).
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
@@ -87,6 +88,32 @@ class WindowUtilsTest : public QObject {
     const QList<int> sizes = splitter->sizes();  // 100 and 200, scaled to the splitter's room
     QVERIFY2(qAbs(sizes[1] - 2 * sizes[0]) <= 2,
              qPrintable(QString::number(sizes[0]) + " " + QString::number(sizes[1])));
+  }
+
+  // A text shown in a width: whole when it fits, else with "…" and never wider; a path keeps its file name.
+  void elidedPathsKeepTheirFileName_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("characters");  // the width, in average characters
+    QTest::addColumn<QString>("kept");    // what the shown text ends with
+    const QString deep = "/runs/" + QString("burn_series/").repeated(30) + "cellulose_2000K.nvk finished";
+    QTest::newRow("fits") << "/runs/burn.nvk starting" << 40 << "/runs/burn.nvk starting";
+    QTest::newRow("deep path") << deep << 80 << "/cellulose_2000K.nvk finished";
+    QTest::newRow("narrow") << deep << 12 << "";
+    QTest::newRow("no folder") << QString("x").repeated(300) << 20 << "";
+    QTest::newRow("a file name wider than the width")
+        << "/r/" + QString("n").repeated(200) + ".nvk" << 30 << "";
+  }
+  void elidedPathsKeepTheirFileName() {
+    QFETCH(QString, text);
+    QFETCH(int, characters);
+    QFETCH(QString, kept);
+    const QFontMetrics metrics(QApplication::font());
+    const int width = characters * metrics.averageCharWidth();
+    const QString shown = gui::internal::elidedPath(text, metrics, width);
+    QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+    QVERIFY2(shown == text || shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(shown.endsWith(kept), qPrintable(shown));
+    QCOMPARE(shown == text, metrics.horizontalAdvance(text) <= width);
   }
 
   void sizingOnAScreenOf1366By768() { QCOMPARE(runOnScreens("childSizes1366", screen(1366, 768)), 0); }

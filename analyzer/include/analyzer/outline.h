@@ -19,6 +19,9 @@ class ANALYZER_EXPORT Outline {
   // The pre-open check: the outline reads, every listed table exists as a file of the
   // results folder, and every item the project type requires is listed.
   static Status checkProjectCompleted();
+  // Removes the staging files that saves killed before they ended left beside the outline
+  // and in the item folders of its results folder; a save that runs keeps its own.
+  static void removeAbandonedSaves();
 };
 
 }  // namespace analyzer

@@ -20,6 +20,8 @@ class GUI_EXPORT Histories : public Settings<Histories> {
   QStringList recentProjects() const { return projects_; }
   // Puts the path first and saves; false when the file cannot be used.
   bool insert(const QString& projectPath);
+  // As insert; a failure is logged and shown in a box over `parent`, and the caller goes on.
+  void insertOrTell(const QString& projectPath, QWidget* parent);
   bool remove(const QString& projectPath);
   // Drops duplicates (and, with `dropInvalid`, entries that are not files) and saves.
   void removeInvalidAndSave(bool dropInvalid);

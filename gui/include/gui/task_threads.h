@@ -6,10 +6,13 @@
 // requestInterruption() stops processing, post-processing and opening at their
 // next progress report; the thread then ends once the stage's queued work has.
 
+#include <QList>
 #include <QMetaType>
-
-#include <functional>
 #include <QThread>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
 
 #include "analyzer/callback_args.h"
 #include "analyzer/status.h"
@@ -65,11 +68,26 @@ class GUI_EXPORT TaskProcessThread : public TaskThread {
 
  signals:
   void updated(const AnalyzerCallbackArgs_t& args);
+  // The same reports gathered in order: a batch about every 10 ms, the last report of the stage
+  // at once, every batch before `finished`. The species stage reports once per timestep, tens of
+  // thousands of times a second: a window takes them this way, one event per batch.
+  void updatedInBatches(const QList<AnalyzerCallbackArgs_t>& reports);
   // Not emitted by any stage; kept for receivers that connect to it.
   void detectFinished();
 
  protected:
   void run() override;
+  // The species stage's progress callback: `updated` for each report, and the batches.
+  analyzer::ProgressCallback speciesReporter();
+  // Sends the reports not yet sent in a batch; the run calls it once its stage has returned.
+  void sendBatch();
+
+ private:
+  void sendLocked();
+
+  std::mutex batchMutex_;
+  QList<AnalyzerCallbackArgs_t> batch_;
+  std::chrono::steady_clock::time_point batchStart_;
 };
 
 class GUI_EXPORT TaskPostProcessThread : public TaskThread {

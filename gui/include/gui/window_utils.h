@@ -12,6 +12,7 @@
 #include "gui/gui_export.h"
 
 class QBoxLayout;
+class QFontMetrics;
 class QWidget;
 
 namespace gui::internal {
@@ -34,5 +35,9 @@ GUI_EXPORT QBoxLayout* createVerticalSplitterBoxLayout(QList<QWidget*> widgets, 
                                                        QList<QSizePolicy::Policy> policies);
 GUI_EXPORT QBoxLayout* createHorizontalSplitterBoxLayout(QList<QWidget*> widgets, QList<int> stretches,
                                                          QList<QSizePolicy::Policy> policies);
+// The text as it fits in `width` pixels: whole, or with "…" in the middle of what stands before
+// its last "/", so that a path keeps its file name (and what follows it); a file name wider
+// than the width alone is elided in its middle.
+GUI_EXPORT QString elidedPath(const QString& text, const QFontMetrics& metrics, int width);
 
 }  // namespace gui::internal

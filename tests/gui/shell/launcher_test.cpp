@@ -25,18 +25,15 @@
 
 #include "gui/location.h"
 #include "gui_test.h"
+#include "launcher_support.h"
+
+using launcher_test::LauncherProcess;
+using launcher_test::longSpeciesFile;
+using launcher_test::needsDisplay;
+using launcher_test::run;
+using launcher_test::saveScreen;
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments, int timeoutMs = 30000) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(timeoutMs)) {
-    process.kill();
-    process.waitForFinished();
-  }
-  return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
 
 // The sizes of the visible windows with exactly this title.
 QStringList visibleWindowSizes(const QString& title) {
@@ -113,107 +110,6 @@ QString mappedLibrary(qint64 pid, const QString& name) {
   return {};
 }
 
-
-// The launcher in a process of its own, with its own HOME, driven by keys.
-class LauncherProcess {
- public:
-  explicit LauncherProcess(const QString& home) {
-    process_.setProcessEnvironment(gui_test::launcherEnvironment(home));
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-  }
-
-  // A user folder whose recent list holds these projects, newest first.
-  static void writeHistory(const QString& home, const QStringList& projects) {
-    QSettings histories(home + "/.local/share/Nivarel-Lesk/projects.histories", QSettings::IniFormat);
-    histories.setValue("RecentProjects", projects);
-  }
-
-  bool start() {
-    process_.start(NIVAREL_LAUNCHER, {});
-    return process_.waitForStarted();
-  }
-
-  // The id of the visible window with exactly this title, waiting for it; "" when none came.
-  QString window(const QString& title, int timeoutMs = 30000) {
-    QElapsedTimer clock;
-    clock.start();
-    do {
-      const QString id = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}, 5000)
-                             .split('\n', Qt::SkipEmptyParts)
-                             .value(0);
-      if (!id.isEmpty()) return id;
-      QTest::qWait(50);
-    } while (clock.elapsed() < timeoutMs && process_.state() == QProcess::Running);
-    return {};
-  }
-
-  // Keys (xdotool names) or text typed into the window with this id.
-  void keys(const QString& id, const QStringList& names) {
-    run("xdotool", {"windowfocus", "--sync", id}, 5000);
-    run("xdotool", QStringList{"key", "--delay", "40"} + names, 10000);
-  }
-  void type(const QString& id, const QString& text) {
-    run("xdotool", {"windowfocus", "--sync", id}, 5000);
-    run("xdotool", {"type", "--delay", "5", text}, 30000);
-  }
-
-  // What the launcher has logged so far (its output: the log file is written in blocks).
-  QString log() {
-    output_ += QString::fromLocal8Bit(process_.readAll());
-    return output_;
-  }
-  bool waitForLog(const QString& line, int timeoutMs = 60000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!log().contains(line)) {
-      if (clock.elapsed() > timeoutMs || process_.state() != QProcess::Running) return false;
-      QTest::qWait(20);
-    }
-    return true;
-  }
-
-  // SIGTERM; the exit code, or -1 when the process crashed or hung. The deadline only tells a
-  // hang from an end: a stopped stage still finishes its queued writes, and then its unfinished
-  // run is removed, which a loaded disk can make slow.
-  int terminate(int timeoutMs = 30000) {
-    ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
-    if (!process_.waitForFinished(timeoutMs)) {
-      process_.kill();
-      process_.waitForFinished();
-      return -1;
-    }
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-  }
-  QString output() { return log(); }
-
- private:
-  QProcess process_;
-  QString output_;
-};
-
-void saveScreen(const QString& name) {
-  const QString folder = NIVAREL_BIN_DIR "/../screenshots";
-  QDir().mkpath(folder);
-  QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name + ".png");
-}
-
-// The example's blocks repeated with later timesteps: a species file whose run lasts a few seconds.
-QString longSpeciesFile(const QString& folder, int repeats) {
-  const QList<QByteArray> lines = gui_test::readFile(NIVAREL_SOURCE_DIR "/examples/cellulose.species.out").split('\n');
-  QByteArray out;
-  qint64 timestep = 0;
-  for (int r = 0; r < repeats; ++r) {
-    for (int i = 0; i + 1 < lines.size(); i += 2) {
-      if (!lines[i].startsWith('#')) continue;
-      out += lines[i] + '\n' + QByteArray::number(timestep).rightJustified(11, ' ') + lines[i + 1].mid(11) + '\n';
-      timestep += 2000;
-    }
-  }
-  const QString path = folder + "/long.species.out";
-  gui_test::writeFile(path, out);
-  return path;
-}
-
 // A saved project of that file, made by the command-line driver; its outline's path.
 QString savedProject(const QString& folder, const QString& species) {
   run(NIVAREL_BIN_DIR "/nivarel-analyzer", {"--specs", species, "--results", folder + "/big", "--atoms", "C", "H", "O"},
@@ -232,8 +128,6 @@ QStringList snapshot(const QString& folder) {
   list.sort();
   return list;
 }
-
-bool needsDisplay() { return qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable("xdotool").isEmpty(); }
 
 }  // namespace
 
@@ -353,17 +247,7 @@ class LauncherTest : public QObject {
       const QString project = folder + (running ? "/run.nvk" : "/dialog.nvk");
       LauncherProcess launcher(home);
       QVERIFY(launcher.start());
-      const QString start = launcher.window("Welcome to Nivarel");
-      QVERIFY2(!start.isEmpty(), qPrintable(launcher.output()));
-      launcher.keys(start, {"Return"});  // no recent projects: a new one
-      const QString save = launcher.window("Create New Project");
-      QVERIFY(!save.isEmpty());
-      launcher.type(save, project);
-      launcher.keys(save, {"Return"});
-      const QString chooser = launcher.window("Choose Project Type");
-      QVERIFY2(!chooser.isEmpty(), qPrintable(launcher.log()));
-      launcher.keys(chooser, {"Return"});
-      const QString panel = launcher.window("Create Species-Based New Project");
+      const QString panel = launcher_test::openSpeciesProjectDialog(launcher, project);
       QVERIFY2(!panel.isEmpty(), qPrintable(launcher.log()));
       if (running) {
         launcher.type(panel, species);
@@ -428,17 +312,6 @@ class LauncherTest : public QObject {
   }
 };
 
-// As the harness's main, but on the X server when there is one, so that the
-// screen the launcher shows on can be grabbed.
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  }
-  gui_test::prepareEnvironment(argc, argv);
-  QApplication app(argc, argv);
-  gui_test::startApplication();
-  LauncherTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+NIVAREL_LAUNCHER_TEST_MAIN(LauncherTest)
 
 #include "launcher_test.moc"

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -32,6 +33,15 @@ void mustSucceed(bool condition) {
 
 QSS::Style currentStyle() { return NivarelSettings::instance().getStyle(QString()); }
 
+// The time between two draws of a live plot: 20 a second, while drawing thousands of points
+// takes a few milliseconds; the window serves the user in between.
+constexpr int kLiveFrameMs = 50;
+
+QCPRange widened(const QCPRange& range, double margin) {
+  const double d = (range.upper - range.lower) * margin;
+  return QCPRange(range.lower - d, range.upper + d);
+}
+
 }  // namespace
 
 PlotWidget::PlotWidget(QWidget* parent, const QString& xLabel, const QString& yLabel) : QCustomPlot(parent) {
@@ -51,11 +61,13 @@ void PlotWidget::setupUi(const QString& xLabel, const QString& yLabel) {
   xAxis->setLabel(xLabel);
   yAxis->setLabel(yLabel);
   yAxis->setVisible(true);
-  axisItems.append(AxisItem{xAxis, yAxis, xAxis->range(), yAxis->range(), 0.01, 0.01});
+  axisItems.append(AxisItem{xAxis, yAxis, xAxis->range(), yAxis->range(), 0.01, 0.01, false, {}, {}});
   setInteractions(QCP::iRangeZoom | QCP::iMultiSelect | QCP::iSelectPlottables);
   setInteraction(QCP::iRangeDrag, true);
   xAxis->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
   NVK_CONNECT_OR_ABORT(&NivarelSettings::instance(), &NivarelSettings::styleChanged, this, &PlotWidget::setQssStyle);
+  liveReplot.setSingleShot(true);
+  NVK_CONNECT_OR_ABORT(&liveReplot, &QTimer::timeout, this, &PlotWidget::replotLive);
 }
 
 QCPGraph* PlotWidget::getGraph(int index, QCPAxis* keyAxis, QCPAxis* valueAxis) {
@@ -64,6 +76,7 @@ QCPGraph* PlotWidget::getGraph(int index, QCPAxis* keyAxis, QCPAxis* valueAxis) 
   primeAxis(valueAxis);
   QCPGraph* line = addGraph(keyAxis, valueAxis);
   rescaleAxes(false);
+  forgetBounds();
   return line;
 }
 
@@ -81,12 +94,41 @@ void PlotWidget::plot(const QList<double>& keys, const QList<double>& values, in
 
 void PlotWidget::plot(double key, double value, int index) {
   graph(index)->addData(key, value);
-  replotGraph(index);
+  AxisItem& item = axisItems[index];
+  if (!item.boundsKnown) {
+    // Once per run of live points: the extent of what the axes already show, this point
+    // included, and the style, which each draw then keeps.
+    item.boundsKnown = dataRange<AxisName::Key>(index, item.keyBounds) &&
+                       dataRange<AxisName::Value>(index, item.valueBounds);
+    setQssStyle(static_cast<std::uint8_t>(currentStyle()));
+  } else if (qIsFinite(key) && qIsFinite(value)) {
+    item.keyBounds.expand(key);
+    item.valueBounds.expand(value);
+  }
+  if (item.boundsKnown) {
+    item.keyRange = widened(item.keyBounds, item.keyMargin);
+    item.valueRange = widened(item.valueBounds, item.valueMargin);
+    item.keyAxis->setRange(item.keyRange);
+    item.valueAxis->setRange(item.valueRange);
+  }
+  if (liveReplot.isActive()) return;
+  const qint64 since = sinceLiveReplot.isValid() ? sinceLiveReplot.elapsed() : kLiveFrameMs;
+  liveReplot.start(static_cast<int>(std::max<qint64>(0, kLiveFrameMs - since)));
+}
+
+void PlotWidget::replotLive() {
+  sinceLiveReplot.start();
+  replot();
+}
+
+void PlotWidget::forgetBounds() {
+  for (AxisItem& item : axisItems) item.boundsKnown = false;
 }
 
 void PlotWidget::clear(int index) {
   mustSucceed(index >= 0 && index < graphCount());
   graph(index)->data()->clear();
+  forgetBounds();
 }
 
 void PlotWidget::setColor(int index, const QColor& color) {
@@ -99,51 +141,39 @@ void PlotWidget::setColor(int index, const QColor& color) {
 }
 
 template <AxisName name>
-QCPRange PlotWidget::getRange(int index) const {
+bool PlotWidget::dataRange(int index, QCPRange& range) const {
   const AxisItem& item = axisItems[index];
-  const double margin = name == AxisName::Key ? item.keyMargin : item.valueMargin;
-  auto rangeOf = [](const QCPGraph* line, bool& found) {
-    if constexpr (name == AxisName::Key) {
-      return line->getKeyRange(found, QCP::sdBoth);
-    } else {
-      return line->getValueRange(found, QCP::sdBoth, QCPRange());
-    }
-  };
-  auto widen = [margin](QCPRange range) {
-    const double d = (range.upper - range.lower) * margin;
-    return QCPRange(range.lower - d, range.upper + d);
-  };
-  QCPRange result(0, 0);
   bool any = false;
   for (int i = 0; i < graphCount(); ++i) {
     const QCPGraph* line = graph(i);
     if (line->keyAxis() != item.keyAxis || line->valueAxis() != item.valueAxis) continue;
     bool found = false;
-    const QCPRange range = rangeOf(line, found);
+    const QCPRange extent = name == AxisName::Key ? line->getKeyRange(found, QCP::sdBoth)
+                                                  : line->getValueRange(found, QCP::sdBoth, QCPRange());
     if (!found) continue;
     if (!any) {
-      result = range;
+      range = extent;
       any = true;
     } else {
-      result.expand(range);
+      range.expand(extent);
     }
   }
-  if (any) return widen(result);
-  if (index < graphCount()) {
-    const QCPGraph* line = graph(index);
-    if (line->keyAxis() == item.keyAxis && line->valueAxis() == item.valueAxis) {
-      bool found = false;
-      const QCPRange range = rangeOf(line, found);
-      if (found) return widen(range);
-    }
-  }
-  return QCPRange(0, 0);
+  return any;
+}
+
+template <AxisName name>
+QCPRange PlotWidget::getRange(int index) const {
+  const AxisItem& item = axisItems[index];
+  QCPRange range;
+  if (!dataRange<name>(index, range)) return QCPRange(0, 0);
+  return widened(range, name == AxisName::Key ? item.keyMargin : item.valueMargin);
 }
 
 template GUI_EXPORT QCPRange PlotWidget::getRange<AxisName::Key>(int) const;
 template GUI_EXPORT QCPRange PlotWidget::getRange<AxisName::Value>(int) const;
 
 void PlotWidget::replotGraph(int index) {
+  forgetBounds();  // the lines may have changed in any way since the last live point
   AxisItem& item = axisItems[index];
   const QCPRange keyRange = getRange<AxisName::Key>(index);
   item.keyAxis->setRange(keyRange);
@@ -254,7 +284,7 @@ void DoubleAxesPlotWidget::setupUi(const QString& y2Label) {
   addGraph(xAxis, yAxis2);
   yAxis2->setLabel(y2Label);
   yAxis2->setVisible(true);
-  axisItems.append(AxisItem{xAxis, yAxis2, xAxis->range(), yAxis2->range(), 0.01, 0.01});
+  axisItems.append(AxisItem{xAxis, yAxis2, xAxis->range(), yAxis2->range(), 0.01, 0.01, false, {}, {}});
 }
 
 void DoubleAxesPlotWidget::plot(const QList<double>& keys, const QList<double>& values1,

@@ -7,8 +7,10 @@
 #include <qcustomplot.h>
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 
@@ -30,6 +32,11 @@ class GUI_EXPORT PlotWidget : public QCustomPlot {
     QCPRange valueRange;
     double keyMargin = 0.01;
     double valueMargin = 0.01;
+    // The extent of the points on these axes (no margin) while live points arrive; unset after
+    // any other change of the lines, and then taken from the lines again.
+    bool boundsKnown = false;
+    QCPRange keyBounds;
+    QCPRange valueBounds;
   };
 
   PlotWidget(QWidget* parent, const QString& xLabel, const QString& yLabel);
@@ -40,7 +47,9 @@ class GUI_EXPORT PlotWidget : public QCustomPlot {
   // Replaces the line's points, fits its axes and replots axis item `index`.
   void plot(const QList<double>& keys, const QList<double>& values, QCPGraph* graph, int index);
   void plot(const QList<double>& keys, const QList<double>& values, int index);
-  // Appends one point to line `index` (the live plot of a run).
+  // Appends one point to line `index` (the live plot of a run) in constant time: the axes
+  // grow to take it in, and the points that arrive faster than the screen shows them are
+  // drawn together, at most once per frame.
   void plot(double key, double value, int index);
   void clear(int index);
   void setColor(int index, const QColor& color);
@@ -72,6 +81,15 @@ class GUI_EXPORT PlotWidget : public QCustomPlot {
 
   QList<AxisItem> axisItems;
   bool graphsRemovable = false;
+
+ private:
+  template <AxisName name>
+  bool dataRange(int index, QCPRange& range) const;
+  void forgetBounds();
+  void replotLive();
+
+  QTimer liveReplot;
+  QElapsedTimer sinceLiveReplot;
 
  private slots:
   void setQssStyle(std::uint8_t style);

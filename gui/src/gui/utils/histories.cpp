@@ -53,6 +53,14 @@ bool Histories::insert(const QString& projectPath) {
   return status() == QSettings::NoError;
 }
 
+void Histories::insertOrTell(const QString& projectPath, QWidget* parent) {
+  if (insert(projectPath)) return;
+  const QString title = QObject::tr("Save History Error");
+  const QString text = QObject::tr("Failed to insert history for project %1").arg(projectPath);
+  LOG_ERROR("{}: {}", title, text);
+  QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+}
+
 bool Histories::remove(const QString& projectPath) {
   if (status() != QSettings::NoError || QFileInfo(fileName()).isDir()) {
     LOG_ERROR("Failed: {}, return", "");

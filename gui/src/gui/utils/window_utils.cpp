@@ -2,10 +2,11 @@
 
 #include <QBoxLayout>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QObject>
+#include <QPixmap>
 #include <QScreen>
 #include <QSplitter>
 #include <QUrl>
@@ -134,6 +135,21 @@ QBoxLayout* createVerticalSplitterBoxLayout(QList<QWidget*> widgets, QList<int> 
 QBoxLayout* createHorizontalSplitterBoxLayout(QList<QWidget*> widgets, QList<int> stretches,
                                               QList<QSizePolicy::Policy> policies) {
   return splitterBoxLayout(Qt::Horizontal, widgets, stretches, policies);
+}
+
+QString elidedPath(const QString& text, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+  if (slash > 0) {
+    const QString name = text.mid(slash);
+    // Joined, the two parts may take a pixel more than apart: narrower until the whole fits.
+    for (int room = width - metrics.horizontalAdvance(name); room > metrics.horizontalAdvance(QChar(0x2026));
+         room -= 2) {
+      const QString shown = metrics.elidedText(text.left(slash), Qt::ElideMiddle, room) + name;
+      if (metrics.horizontalAdvance(shown) <= width) return shown;
+    }
+  }
+  return metrics.elidedText(text, Qt::ElideMiddle, width);
 }
 
 }  // namespace gui::internal

@@ -1,7 +1,6 @@
 #include "gui/widgets/mainwindow.h"
 
 #include <QActionGroup>
-#include <QLabel>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -14,6 +13,8 @@
 #include "gui/settings.h"
 #include "gui/translations.h"
 #include "gui/widgets/central_frame.h"
+#include "gui/widgets/create_species_based_project.h"
+#include "gui/widgets/elided_label.h"
 #include "gui/widgets/file_tree_widget.h"
 #include "gui/widgets/information_widget.h"
 #include "gui/widgets/progress_table.h"
@@ -52,10 +53,10 @@ void MainWindow::setupUi() {
   ui->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QMAIN_WINDOW_TITLE);
-  // A permanent label: the status bar's own messages vanish when a menu entry is hovered.
-  statusLabel = new QLabel(statusBar());
+  // A permanent label: the status bar's own messages vanish when a menu entry is hovered. It
+  // elides a long text (a project's path), so that no text sets the window's width.
+  statusLabel = new ElidedLabel(statusBar());
   statusLabel->setObjectName(QStringLiteral("statusLabel"));
-  statusLabel->setTextFormat(Qt::PlainText);
   statusBar()->addPermanentWidget(statusLabel, 1);
   showStatusText(tr("Ready"));
 
@@ -139,13 +140,17 @@ void MainWindow::showProjectBarMessage(const QString& projectPath, const QString
   showStatusText(projectPath + QLatin1Char(' ') + text);
 }
 
-void MainWindow::showStatusText(const QString& text) { statusLabel->setText(text); }
+void MainWindow::showStatusText(const QString& text) { statusLabel->setFullText(text); }
 
-QString MainWindow::statusText() const { return statusLabel->text(); }
+QString MainWindow::statusText() const { return statusLabel->fullText(); }
 
 bool MainWindow::stageRunning() const {
   return (processThread && processThread->isRunning()) || (postProcessThread && postProcessThread->isRunning()) ||
          (openThread && openThread->isRunning());
+}
+
+bool MainWindow::runInProgress() const {
+  return runUnderway || stageRunning() || (speciesPanel && speciesPanel->isInitializing());
 }
 
 void MainWindow::setProjectCommandsEnabled(bool enabled) {
@@ -165,7 +170,7 @@ QList<QAction*> MainWindow::settingsToggles() const {
 
 bool MainWindow::refuseWhileStageRuns(const QString& what) {
   if (quitting) return true;  // nothing new starts once the application is ending
-  if (!stageRunning()) return false;
+  if (!runInProgress()) return false;
   const QString title = tr("Project Running");
   const QString text = tr("%1 is not possible while the project is being processed, saved or opened. "
                           "Please wait until it has finished.")

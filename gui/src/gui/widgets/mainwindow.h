@@ -15,7 +15,6 @@
 
 class QAction;
 class QCloseEvent;
-class QLabel;
 class QMenu;
 class QStackedWidget;
 
@@ -29,8 +28,10 @@ class UpdateCheck;
 class ElementsPeriodicTablePanel;
 
 class CentralFrame;
+class ElidedLabel;
 class StackedWidget;
 class ChooseCreateProjectTypePanel;
+class CreateSpeciesBasedProjectPanel;
 class FileTreeWidget;
 class InformationWidget;
 class ProgressTableWidget;
@@ -51,7 +52,7 @@ class MainWindow : public QMainWindow {
   void showProjectBarMessage(const QString& text);
   // The same with the project given: for a handler that runs while a stage may rewrite the container.
   void showProjectBarMessage(const QString& projectPath, const QString& text);
-  // The status bar's text: it stays until the next one replaces it.
+  // The status bar's text: it stays until the next one replaces it, elided to the bar's width.
   void showStatusText(const QString& text);
   QString statusText() const;
 
@@ -74,6 +75,11 @@ class MainWindow : public QMainWindow {
 
   // True while a stage of the current project runs on a task thread.
   bool stageRunning() const;
+  // True from a run's initialisation (or an open's start) until the window has handled the end
+  // of its last stage, also while no stage runs: between the initialisation and processing, and
+  // between the processing thread's end and post-processing, which starts once that end has
+  // reached the window.
+  bool runInProgress() const;
 
   // For tests and the panels: the window's parts.
   Ui::MainWindow* form() const { return ui; }
@@ -130,7 +136,7 @@ class MainWindow : public QMainWindow {
   // Removes the outline and results folder of a run that a termination cut short.
   void discardUnfinishedRun();
   void interruptStages();
-  // Refuses a request that would stop or clear a running stage; true when refused (the user is told).
+  // Refuses a request that would stop or clear a run in progress; true when refused (the user is told).
   bool refuseWhileStageRuns(const QString& what);
   void showEngineFailure(const analyzer::Status& status, const QString& title = {});
   void fillProjectViews();
@@ -153,7 +159,7 @@ class MainWindow : public QMainWindow {
   UpdateCheck* updateCheck = nullptr;
   // Tools > Elements Periodic Table, made on first use.
   ElementsPeriodicTablePanel* periodicTable = nullptr;
-  QLabel* statusLabel = nullptr;
+  ElidedLabel* statusLabel = nullptr;
   bool firstStart = true;
   bool startPanelPending = false;
   // Set once the application is ending: nothing new starts, no box is shown for a stage's end.
@@ -165,6 +171,10 @@ class MainWindow : public QMainWindow {
   QString runningProject;
   QString runningResultDir;
   bool runSaving = false;
+  // Set when a run or an open starts, cleared once the window has handled its last stage's end.
+  bool runUnderway = false;
+  // The species project dialog while it is open: its initialisation is the start of a run.
+  QPointer<CreateSpeciesBasedProjectPanel> speciesPanel;
 };
 
 }  // namespace gui::internal

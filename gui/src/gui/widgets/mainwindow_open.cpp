@@ -4,10 +4,11 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMenu>
-#include <QMessageBox>
-#include <QStackedWidget>
+#include <QScreen>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 
 #include <memory>
@@ -27,6 +28,7 @@
 #include "gui/widgets/progress_table.h"
 #include "gui/widgets/startup_splash_widget.h"
 #include "gui/widgets/welcome_background.h"
+#include "gui/window_utils.h"
 #include "tellog/tellog.h"
 #include "ui_mainwindow.h"
 
@@ -35,6 +37,14 @@ namespace gui::internal {
 namespace {
 
 constexpr int kRecentProjectsShown = 10;
+
+// The widest a recent entry's text is drawn: a deep path stays on the screen with its file name.
+int recentEntryWidth(const QWidget* window, const QFontMetrics& metrics) {
+  constexpr int kCharacters = 100;
+  const QScreen* screen = window->screen();
+  const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+  return std::min(kCharacters * metrics.averageCharWidth(), screenWidth * 4 / 5);
+}
 
 }  // namespace
 
@@ -50,12 +60,7 @@ bool MainWindow::prepareProjectOpen(const QString& projectPath) {
     showEngineFailure(status, tr("Open Project Failed"));
     return false;
   }
-  if (!Histories::instance().insert(projectPath)) {
-    const QString title = tr("Save History Error");
-    const QString text = tr("Failed to insert history for project %1").arg(projectPath);
-    LOG_ERROR("{}: {}", title, text);
-    QMessageBox::critical(this, title, text, QMessageBox::Ok);
-  }
+  Histories::instance().insertOrTell(projectPath, this);
   rebuildRecentProjectsMenu();
   LOG_INFO("Pre-opening checks passed for project {}", AnalyzerProjectType());
   setWindowTitle(QMAIN_WINDOW_TITLE + QStringLiteral(" - ") + projectPath);
@@ -74,6 +79,7 @@ void MainWindow::onOpenRequested(const QString& path) {
 
   auto* thread = new TaskOpenThread();
   openThread = thread;
+  runUnderway = true;
   setProjectCommandsEnabled(false);
   auto canceled = std::make_shared<bool>(false);
   // The load clears and sets the engine's project path on its own threads: its handlers show this copy.
@@ -97,6 +103,7 @@ void MainWindow::onOpenRequested(const QString& path) {
   mustConnect(connect(thread, &QThread::finished, this, [this, thread, canceled, dialogGuard, path] {
     thread->wait();
     if (terminating) return;  // the application is ending: no views to fill, no box
+    runUnderway = false;
     setProjectCommandsEnabled(true);
     if (*canceled) {
       // The user gave the project up: what the late load brought in is dropped.
@@ -169,10 +176,16 @@ void MainWindow::rebuildRecentProjectsMenu() {
     recentProjectsMenu->addAction(tr("(No Recent Projects)"))->setEnabled(false);
     return;
   }
+  // Each entry shows its path elided, keeping the file name, the whole path in its tooltip.
+  recentProjectsMenu->setToolTipsVisible(true);
+  const QFontMetrics metrics = recentProjectsMenu->fontMetrics();
+  const int width = recentEntryWidth(this, metrics);
   for (const QString& path : projects.mid(0, kRecentProjectsShown)) {
-    // Shown as stored: a "&" in a path is no mnemonic.
-    recentProjectsMenu->addAction(QString(path).replace(QLatin1Char('&'), QLatin1String("&&")), this,
-                                  [this, path] { openRecentProject(path); });
+    // A "&" in a path is no mnemonic.
+    QAction* entry = recentProjectsMenu->addAction(
+        elidedPath(path, metrics, width).replace(QLatin1Char('&'), QLatin1String("&&")), this,
+        [this, path] { openRecentProject(path); });
+    entry->setToolTip(path);
   }
 }
 
@@ -195,7 +208,8 @@ void MainWindow::showOpenExistingProjectPanel() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Stopping the engine's pool under a running stage would end the program mid-write.
+  // Stopping the engine's pool under a run would end the program mid-write, or start its
+  // post-processing on a stopped pool.
   if (quitting ? stageRunning() : refuseWhileStageRuns(tr("Closing the window"))) {
     event->ignore();
     return;

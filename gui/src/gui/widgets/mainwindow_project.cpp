@@ -87,6 +87,7 @@ void MainWindow::showCreateNewProjectPanel(const AnalyzerProjectType_t type, con
   }
   if (type != analyzer::ProjectType::SpeciesReaxc) return;
   auto* panel = new CreateSpeciesBasedProjectPanel(this, path);
+  speciesPanel = panel;
   panel->setAttribute(Qt::WA_DeleteOnClose);
   Translations::instance().installOn(panel);
   mustConnect(
@@ -110,12 +111,7 @@ bool MainWindow::prepareProjectStart(const QString& projectPath, const AnalyzerP
   resetProjectCache();
   AnalyzerMutableSimulator().projectType = type;
   AnalyzerMutableFileContainer().setProjectPath(projectPath.toStdString());
-  if (!Histories::instance().insert(projectPath)) {
-    const QString title = tr("Save History Error");
-    const QString text = tr("Failed to insert history for project %1").arg(projectPath);
-    LOG_ERROR("{}: {}", title, text);
-    QMessageBox::critical(this, title, text, QMessageBox::Ok);
-  }
+  Histories::instance().insertOrTell(projectPath, this);
   rebuildRecentProjectsMenu();
   LOG_INFO("Pre-start configured: projectPath='{}' projectType={} resultsDir='{}'", projectPath,
            static_cast<unsigned>(type), AnalyzerFileContainer().projectPath());
@@ -126,12 +122,15 @@ bool MainWindow::prepareProjectStart(const QString& projectPath, const AnalyzerP
 
 void MainWindow::onStartProcessRequested() {
   if (refuseWhileStageRuns(tr("Starting a run"))) return;
+  runUnderway = true;
   // An old project the user agreed to replace goes only now: any cancel before this kept it.
   if (!ProjectReplacement::replaceBeforeRun()) {
+    runUnderway = false;
     LOG_ERROR("Failed: {}, return", "Replacing the old project failed");
     return;
   }
   if (const analyzer::Status status = AnalyzerWriteOutlineFrameWork(); !status.ok()) {
+    runUnderway = false;
     showEngineFailure(status);
     return;
   }
@@ -157,13 +156,19 @@ TaskProcessThread* MainWindow::getTaskProcessThread() {
   processThread = new TaskProcessThread();
   mustConnect(
       connect(processThread, &QThread::started, progressTable, &ProgressTableWidget::onProcessStarted));
-  mustConnect(connect(processThread, &TaskProcessThread::updated, progressTable,
-                      &ProgressTableWidget::onProcessUpdated));
+  // The species stage reports once per timestep: the reports reach the progress table and the
+  // live plot in batches, each report in its order, so that the window's own events are served
+  // in between.
+  mustConnect(connect(processThread, &TaskProcessThread::updatedInBatches, this,
+                      [this](const QList<AnalyzerCallbackArgs_t>& reports) {
+                        for (const AnalyzerCallbackArgs_t& args : reports) {
+                          progressTable->onProcessUpdated(args);
+                          resultArea->onProcessUpdated(args);
+                        }
+                      }));
   mustConnect(connect(processThread, &TaskProcessThread::detectFinished, progressTable,
                       &ProgressTableWidget::onDetectFinished));
   mustConnect(connect(processThread, &QThread::started, resultArea, &StackedWidget::onProcessStarted));
-  mustConnect(
-      connect(processThread, &TaskProcessThread::updated, resultArea, &StackedWidget::onProcessUpdated));
   mustConnect(connect(processThread, &TaskProcessThread::detectFinished, resultArea,
                       &StackedWidget::onDetectFinished));
   // The end of a run reaches the views through onProcessFinished, which fills them only after a success.
@@ -185,6 +190,7 @@ void MainWindow::onProcessFinished() {
   const analyzer::Status& status = processThread->status();
   if (!status.ok()) {
     runningProject.clear();  // a failed run keeps what it wrote, as before
+    runUnderway = false;
     progressTable->onProcessFailed(errorName(status));
     setProjectCommandsEnabled(true);
     showProjectBarMessage(tr("failed"));
@@ -216,6 +222,7 @@ void MainWindow::onPostProcessFinished() {
   postProcessThread->wait();
   if (terminating) return;
   runningProject.clear();
+  runUnderway = false;
   setProjectCommandsEnabled(true);
   const analyzer::Status& status = postProcessThread->status();
   if (!status.ok()) {

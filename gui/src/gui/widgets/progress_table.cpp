@@ -62,7 +62,9 @@ void ProgressTableWidget::clearProjectState() {
   currentRow = 0;
 }
 
-void ProgressTableWidget::setupSpeciesProjectItems() { setupRows({tr("In-Statistic"), tr("In-postprocessing")}); }
+void ProgressTableWidget::setupSpeciesProjectItems() {
+  setupRows({tr("In-Statistic"), tr("In-postprocessing")});
+}
 
 void ProgressTableWidget::setupBondsProjectItems() {
   setupRows({tr("In-Detection"), tr("In-Reaction"), tr("In-postprocessing")});
@@ -106,12 +108,14 @@ void ProgressTableWidget::adjustHeightForRows() {
 }
 
 void ProgressTableWidget::setCell(int column, const QString& text) {
-  if (QTableWidgetItem* cell = item(static_cast<int>(currentRow), column)) cell->setText(text);
+  QTableWidgetItem* cell = item(static_cast<int>(currentRow), column);
+  if (cell && cell->text() != text) cell->setText(text);
 }
 
 void ProgressTableWidget::setStart() {
   if (!hasCurrentRow()) return;
   startTime = std::chrono::system_clock::now();
+  shownElapsedMs = -1;
   setCell(Status, tr("Processing"));
   setCell(Progress, QStringLiteral("0.00%"));
   setCell(StartTime, timeText(startTime));
@@ -137,6 +141,9 @@ void ProgressTableWidget::onProcessStarted() {
 
 void ProgressTableWidget::onProcessUpdated(const AnalyzerCallbackArgs_t& args) {
   if (!hasCurrentRow()) return;
+  // A run reports once per timestep, far more often than the texts change: an unchanged text is
+  // not set again, the elapsed time is formatted only when it changes, and Qt paints the
+  // changed cells once per pass of the event loop.
   if (args.progress >= 1.0f) {
     setCell(Status, tr("postprocessing"));
     setCell(Progress, QStringLiteral("100.00%"));
@@ -144,7 +151,12 @@ void ProgressTableWidget::onProcessUpdated(const AnalyzerCallbackArgs_t& args) {
     const long double percent = static_cast<long double>(args.progress) * 100.0L;
     setCell(Progress, QString::asprintf("%.2Lf%%", percent));
   }
-  setCell(ElapsedTime, elapsedText(startTime, std::chrono::system_clock::now()));
+  const auto now = std::chrono::system_clock::now();
+  const long long elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - startTime).count();
+  if (elapsedMs != shownElapsedMs) {
+    setCell(ElapsedTime, elapsedText(startTime, now));
+    shownElapsedMs = elapsedMs;
+  }
 }
 
 void ProgressTableWidget::onDetectFinished() {

@@ -51,6 +51,8 @@ class ProgressTableWidget : public QTableWidget {
   std::chrono::system_clock::time_point startTime;
   std::chrono::system_clock::time_point stopTime;
   std::uint32_t currentRow = 0;
+  // The elapsed milliseconds the current row shows: records come faster than that text changes.
+  long long shownElapsedMs = -1;
 };
 
 }  // namespace gui::internal

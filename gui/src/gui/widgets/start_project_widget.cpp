@@ -1,12 +1,15 @@
 #include "gui/widgets/start_project_widget.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 
 #include "analyzer/exports.h"
 #include "gui/formatters.h"
@@ -28,6 +31,37 @@ bool isProjectFile(const QString& path) {
   const QFileInfo info(path);
   return !path.isEmpty() && info.isFile() && info.suffix() == QLatin1String(kProjectSuffix);
 }
+
+// The stored path of a recent entry; the entry shows it elided.
+constexpr int kPathRole = Qt::UserRole;
+
+QString pathOf(const QListWidgetItem* item) { return item->data(kPathRole).toString(); }
+
+// Shows each recent path elided to the list's width (keeping its file name), the whole path in its tooltip.
+void elideRecentPaths(QListWidget* list) {
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  const int width = list->viewport()->width() - 2 * margin;
+  for (int row = 0; row < list->count(); ++row) {
+    QListWidgetItem* item = list->item(row);
+    item->setText(elidedPath(pathOf(item), list->fontMetrics(), width));
+  }
+}
+
+// Elides the list's paths again whenever its width changes.
+class RecentPathsElider : public QObject {
+ public:
+  explicit RecentPathsElider(QListWidget* list) : QObject(list), list_(list) {
+    list->viewport()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) elideRecentPaths(list_);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QListWidget* list_;
+};
 
 void showHistoryRemovalFailure(QWidget* parent, const QString& path) {
   const QString title = QObject::tr("Remove History Error");
@@ -61,12 +95,7 @@ QString selectNewProjectPath(QWidget* parent) {
     LOG_WARN("Aborted or failed overwrite of `{}`", path);
     return {};
   }
-  if (!Histories::instance().insert(path)) {
-    const QString title = QObject::tr("Save History Error");
-    const QString text = QObject::tr("Failed to insert history for project %1").arg(path);
-    LOG_ERROR("{}: {}", title, text);
-    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
-  }
+  Histories::instance().insertOrTell(path, parent);
   return path;
 }
 
@@ -90,18 +119,20 @@ void StartProjectPanel::setupUi() {
   ok = ok && connect(ui->openExistingProjectRadioButton, &QRadioButton::toggled, this,
                      &StartProjectPanel::onOpenExistingModeToggled);
   ok = ok && connect(ui->recentProjectListWidget, &QListWidget::itemDoubleClicked, this,
-                     [this](QListWidgetItem* item) { ui->projectPathLineEdit->setText(item->text()); });
+                     [this](QListWidgetItem* item) { ui->projectPathLineEdit->setText(pathOf(item)); });
   auto* shortcut = new QShortcut(QKeySequence::Delete, ui->recentProjectListWidget);
   shortcut->setContext(Qt::WidgetWithChildrenShortcut);
   ok = ok && connect(shortcut, &QShortcut::activated, this, [this] {
          QListWidgetItem* item = ui->recentProjectListWidget->currentItem();
          if (!item || !item->isSelected()) return;
-         removeHistory(item->text());
+         removeHistory(pathOf(item));
        });
   if (!ok) {
     LOG_ERROR("Failed: {}", "connect failed");
     std::abort();
   }
+  ui->recentProjectListWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  new RecentPathsElider(ui->recentProjectListWidget);
   setupHistoryLists();
 }
 
@@ -117,7 +148,12 @@ void StartProjectPanel::setupHistoryLists() {
     ui->openExistingProjectRadioButton->setChecked(true);
     ui->openExistingProjectRadioButton->setFocus();
     ui->createNewProjectRadioButton->setChecked(false);
-    ui->recentProjectListWidget->addItems(projects);
+    for (const QString& path : projects) {
+      auto* item = new QListWidgetItem(ui->recentProjectListWidget);
+      item->setData(kPathRole, path);
+      item->setToolTip(path);
+    }
+    elideRecentPaths(ui->recentProjectListWidget);
     ui->projectPathLineEdit->setText(projects.first());
     onOpenExistingModeToggled(true);
     onProjectPathChanged(ui->projectPathLineEdit->text());

@@ -50,7 +50,10 @@ void TaskThread::endStoppedStage(const char* entry) {
 
 void registerTaskMetaTypes() {
   static std::once_flag once;
-  std::call_once(once, [] { qRegisterMetaType<AnalyzerCallbackArgs_t>("AnalyzerCallbackArgs_t"); });
+  std::call_once(once, [] {
+    qRegisterMetaType<AnalyzerCallbackArgs_t>("AnalyzerCallbackArgs_t");
+    qRegisterMetaType<QList<AnalyzerCallbackArgs_t>>("QList<AnalyzerCallbackArgs_t>");
+  });
 }
 
 TaskThread::TaskThread() : status_(notInitialized()) { registerTaskMetaTypes(); }
@@ -99,13 +102,45 @@ void TaskProcessThread::run() {
     return;
   }
   LOG_INFO("Starting species processing pipeline");
-  status_ = AnalyzerReaxcSpecies(reporter([this](const analyzer::CallbackArgs& args) { emit updated(args); }));
+  status_ = AnalyzerReaxcSpecies(speciesReporter());
+  sendBatch();
   endStoppedStage("AnalyzerReaxcSpecies");
   if (!status_.ok()) {
     logFailure("AnalyzerReaxcSpecies", status_);
     return;
   }
   LOG_INFO("TaskProcessThread finished with status={}", status_.to_string());
+}
+
+namespace {
+
+// About one frame of the screen.
+constexpr std::chrono::milliseconds kBatchInterval{10};
+
+}  // namespace
+
+analyzer::ProgressCallback TaskProcessThread::speciesReporter() {
+  batch_.clear();
+  batchStart_ = std::chrono::steady_clock::now();
+  return reporter([this](const analyzer::CallbackArgs& args) {
+    emit updated(args);
+    std::lock_guard lock(batchMutex_);
+    batch_.append(args);
+    if (args.progress >= 1.0f || std::chrono::steady_clock::now() - batchStart_ >= kBatchInterval)
+      sendLocked();
+  });
+}
+
+void TaskProcessThread::sendBatch() {
+  std::lock_guard lock(batchMutex_);
+  sendLocked();
+}
+
+void TaskProcessThread::sendLocked() {
+  // Under the lock: batches leave in the order of their reports.
+  if (!batch_.isEmpty()) emit updatedInBatches(batch_);
+  batch_.clear();
+  batchStart_ = std::chrono::steady_clock::now();
 }
 
 void TaskPostProcessThread::run() {

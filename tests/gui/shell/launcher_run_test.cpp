@@ -94,6 +94,8 @@ class LauncherRunTest : public QObject {
     }
 
     QVERIFY2(launcher.waitForLog("Post-processing finished", 120000), qPrintable(tail(launcher)));
+    // A refusal whose box the success box covered before its key came is still open.
+    while (dismiss(launcher, "Project Running", 500)) QVERIFY(gone(launcher, "Project Running", 20000));
     QTest::qWait(300);
     launcher_test::saveScreen("long_run_end");
     const QString log = launcher.log();

@@ -253,9 +253,11 @@ class LauncherTest : public QObject {
         launcher.type(panel, species);
         launcher.keys(panel, {"Tab", "Tab", "Tab", "Tab"});
         launcher.type(panel, "C H O");
+        launcher.keys(panel, {"Tab", "Tab", "ctrl+a"});  // one core: the run lasts long enough to be met
+        launcher.type(panel, "1");
         launcher.keys(panel, {"Return"});
-        QVERIFY2(launcher.waitForLog("Start to process project"), qPrintable(launcher.log()));
-        QTest::qWait(200);
+        QVERIFY2(launcher.waitForLog("TaskProcessThread started"), qPrintable(launcher.log()));
+        QTest::qWait(100);
         saveScreen("terminate_during_run");
       } else {
         QTest::qWait(300);

@@ -100,6 +100,15 @@ QImage grabSettledScreen(int timeoutMs) {
   return current;
 }
 
+// A window's rectangle on the screen.
+QRect windowRect(const QString& id) {
+  const QString geometry = run("xdotool", {"getwindowgeometry", id}, 5000);
+  const QRegularExpressionMatch at = QRegularExpression("Position: (\\d+),(\\d+)").match(geometry);
+  const QRegularExpressionMatch size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+  if (!at.hasMatch() || !size.hasMatch()) return {};
+  return {at.captured(1).toInt(), at.captured(2).toInt(), size.captured(1).toInt(), size.captured(2).toInt()};
+}
+
 // The file a running process has mapped for the shared library with this name, or "".
 QString mappedLibrary(qint64 pid, const QString& name) {
   const QString maps = QString::fromUtf8(gui_test::readFile(QString("/proc/%1/maps").arg(pid)));
@@ -214,6 +223,35 @@ class LauncherTest : public QObject {
     const QString log = QString::fromUtf8(gui_test::readFile(home + "/.local/share/Nivarel-Lesk/nvk.log"));
     QVERIFY(log.contains("OpenGL subsystem initialized successfully"));
     QVERIFY(log.contains("Nivarel GUI shutdown (exitCode=0)"));
+  }
+
+  // The start, save and type dialogs close over the main window: where they stood, the window
+  // draws itself again (an X server without a compositor keeps what a window does not redraw).
+  void closedDialogsLeaveNoTraceOnTheMainWindow() {
+    if (needsDisplay()) QSKIP("needs an X server and xdotool: run under xvfb-run -a");
+    const QString folder = gui_test::makeFolder("trace");
+    const QString project = folder + "/trace.nvk";
+    LauncherProcess launcher(gui_test::makeFolder("trace-home"));
+    QVERIFY(launcher.start());
+    const QString panel = launcher_test::openSpeciesProjectDialog(launcher, project);
+    QVERIFY2(!panel.isEmpty(), qPrintable(launcher.log()));
+    const QString main = launcher.window("Nivarel-Lesk - " + project);
+    QVERIFY(!main.isEmpty());
+    QTest::qWait(300);
+    const QImage screen = grabSettledScreen(5000).convertToFormat(QImage::Format_RGB32);
+    saveScreen("closed_dialogs_over_main_window");
+    const QRect dialog = windowRect(panel);
+    // The empty page between the tool bar and the status bar, beside the species dialog.
+    const QRect page = windowRect(main).adjusted(10, 80, -10, -40);
+    QVERIFY(!dialog.isEmpty() && !page.isEmpty());
+    QHash<QRgb, qint64> colours;
+    for (int y = page.top(); y <= page.bottom(); ++y) {
+      for (int x = page.left(); x <= page.right(); ++x) {
+        if (!dialog.adjusted(-4, -4, 4, 4).contains(x, y)) ++colours[screen.pixel(x, y)];
+      }
+    }
+    QVERIFY2(colours.size() <= 2, qPrintable(QString("%1 colours beside the dialog").arg(colours.size())));
+    QCOMPARE(launcher.terminate(), 0);
   }
 
   // A box over the start dialog (the pre-open check of a damaged project) and SIGTERM.

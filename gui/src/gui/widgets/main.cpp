@@ -94,7 +94,12 @@ class OpenGLSettings : public QObject {
       LOG_WARN("No OpenGL context on platform {}, skipping the OpenGL warm-up", QGuiApplication::platformName());
       return;
     }
-    auto* widget = new QOpenGLWidget(host);
+    // A window of its own, not a child of the host: an OpenGL child turns the host into an
+    // OpenGL-composed window for good, and on an X server without a compositor (VNC, X
+    // forwarding, a plain window manager) such a window no longer redraws what a closed box
+    // uncovers. It warms up the same context on the host's screen.
+    auto* widget = new QOpenGLWidget();
+    widget->setScreen(host->screen());
     widget->setAttribute(Qt::WA_DeleteOnClose);
     widget->hide();
     QPointer<QOpenGLWidget> guard(widget);

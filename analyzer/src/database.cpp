@@ -28,7 +28,6 @@ namespace {
 
 using google::protobuf::internal::WireFormatLite;
 using google::protobuf::io::CodedInputStream;
-using google::protobuf::io::CodedOutputStream;
 
 // The fields of ipb.Table and ipb.RowValue (database.proto), written in this order.
 enum TableField { kIndexName = 1, kIndices = 2, kHeaderName = 3, kHeaders = 4, kRows = 5 };
@@ -69,15 +68,6 @@ constexpr char kCellTag =
     static_cast<char>(WireFormatLite::MakeTag(kRowValues, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
 constexpr char kRowTag =
     static_cast<char>(WireFormatLite::MakeTag(kRows, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
-
-std::size_t varintSize(std::uint64_t value) {
-  return static_cast<std::size_t>(CodedOutputStream::VarintSize64(value));
-}
-
-char* putVarint(char* out, std::uint64_t value) {
-  return reinterpret_cast<char*>(
-      CodedOutputStream::WriteVarint64ToArray(value, reinterpret_cast<std::uint8_t*>(out)));
-}
 
 std::size_t decimalDigits(std::uint32_t value) {
   std::size_t digits = 1;

@@ -162,14 +162,8 @@ void putCells(const std::vector<V>& row, char* out) {
 template <typename V>
 void encodeRows(const std::vector<std::vector<V>>& rows, std::size_t begin, std::size_t end,
                 EncodedChunk& chunk) {
-  for (std::size_t i = begin; i < end; ++i) {
-    const std::size_t length = rowLength(rows[i]);
-    const std::size_t element = 1 + varintSize(length) + length;
-    char* out = chunk.extend(element);
-    *out++ = kRowTag;
-    putCells(rows[i], putVarint(out, length));
-    chunk.element(element);
-  }
+  for (std::size_t i = begin; i < end; ++i)
+    chunk.frame(kRowTag, rowLength(rows[i]), [&](char* out) { putCells(rows[i], out); });
 }
 
 // Reads the ipb.RowValue in `bytes` into `row`, as protobuf parses it: other fields are

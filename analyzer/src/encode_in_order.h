@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "analyzer/global_thread_pool.h"
+#include "pb_stream.h"
 
 namespace analyzer::internal {
 
@@ -36,6 +37,16 @@ class alignas(64) EncodedChunk {
   }
   // Records the size of the next element written (its tag, length and bytes).
   void element(std::uint64_t bytes) { elements_.push_back(bytes); }
+  // Appends one length-delimited element: the one-byte `tag`, `length` as a varint, then the
+  // `length` bytes `fill(at)` writes at `at`.
+  template <typename Fill>
+  void frame(char tag, std::size_t length, const Fill& fill) {
+    const std::size_t bytes = 1 + varintSize(length) + length;
+    char* at = extend(bytes);
+    *at = tag;
+    fill(putVarint(at + 1, length));
+    element(bytes);
+  }
   void clear() {
     size_ = 0;
     elements_.clear();

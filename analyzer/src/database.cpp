@@ -230,17 +230,15 @@ bool decodeRow(const std::string& bytes, std::size_t rowNumber, std::vector<V>& 
   }
 }
 
-// Rows encoded together while a table is written: about 64 Ki cells, some 200 KB of bytes.
-std::size_t rowsPerChunk(std::size_t cellsPerRow) {
-  constexpr std::size_t kChunkCells = 1U << 16;
-  return std::clamp<std::size_t>(kChunkCells / std::max<std::size_t>(cellsPerRow, 1), 1, 4096);
+// Rows of `cellsPerRow` cells each that hold about `cells` cells, between 1 and 4096.
+std::size_t rowsHolding(std::size_t cells, std::size_t cellsPerRow) {
+  return std::clamp<std::size_t>(cells / std::max<std::size_t>(cellsPerRow, 1), 1, 4096);
 }
 
-// Rows held as bytes at once while a table is read: about 4 MiB of cells.
-std::size_t rowsPerBatch(std::size_t cellsPerRow) {
-  constexpr std::size_t kBatchCells = 1U << 20;
-  return std::clamp<std::size_t>(kBatchCells / std::max<std::size_t>(cellsPerRow, 1), 1, 4096);
-}
+// Cells encoded together while a table is written: some 200 KB of bytes.
+constexpr std::size_t kChunkCells = 1U << 16;
+// Cells held as bytes at once while a table is read: about 4 MiB of cells.
+constexpr std::size_t kBatchCells = 1U << 20;
 
 }  // namespace
 
@@ -266,7 +264,7 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
   // Rows are encoded a chunk at a time on idle workers while this thread writes them in order.
   const auto& rows = table->rows;
   encodeInOrder(
-      rows.size(), rowsPerChunk(rows.empty() ? 0 : rows.front().size()),
+      rows.size(), rowsHolding(kChunkCells, rows.empty() ? 0 : rows.front().size()),
       [&rows](std::size_t begin, std::size_t end, EncodedChunk& chunk) {
         encodeRows(rows, begin, end, chunk);
       },
@@ -374,7 +372,7 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
         bytes.clear();
         if (batch.size() >= batchRows) {
           parsed = decodeBatch();
-          batchRows = rowsPerBatch(loaded.rows.back().size());
+          batchRows = rowsHolding(kBatchCells, loaded.rows.back().size());
         }
     }
   }

@@ -60,7 +60,9 @@ class alignas(64) EncodedChunk {
   };
 
   void grow(std::size_t needed) {
-    const std::size_t capacity = std::max({needed, capacity_ * 2, kAlignment});
+    // Whole cache lines, so no other allocation shares the last one.
+    const std::size_t capacity =
+        (std::max({needed, capacity_ * 2, kAlignment}) + kAlignment - 1) & ~(kAlignment - 1);
     std::unique_ptr<char[], Release> data(
         static_cast<char*>(::operator new[](capacity, std::align_val_t{kAlignment})));
     if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);

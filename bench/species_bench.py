@@ -52,6 +52,8 @@ GOAL_CPU_GROWTH = 1.5  # end to end: CPU seconds of the most workers over those 
 # No run may take more than this, nor push the machine's free memory below the floor: other work
 # on the machine must not be pushed out. A run over either is killed and reported as not completed.
 RUN_MEMORY_CAP = 8 << 30
+# long is held to its peak goal, so its runs may hold that much.
+RUN_MEMORY_CAPS = {"long": max(RUN_MEMORY_CAP, GOAL_LONG_PEAK)}
 MEMORY_MARGIN = 3 << 30  # kept free at the start of a run
 MEMORY_FLOOR = 3 << 29  # a run is killed when the machine's free memory falls below this
 
@@ -90,9 +92,9 @@ def resident_bytes(pid):
         return 0
 
 
-def memory_limit():
+def memory_limit(cap=RUN_MEMORY_CAP):
     """What the next run may hold: the cap, or less when the machine has less to spare."""
-    return min(RUN_MEMORY_CAP, available_bytes() - MEMORY_MARGIN)
+    return min(cap, available_bytes() - MEMORY_MARGIN)
 
 
 def gib(n):
@@ -261,6 +263,7 @@ def main():
         if name not in sizes:
             continue
         path, stats = generate(gen, args.out, name, gen_args)
+        cap = RUN_MEMORY_CAPS.get(name, RUN_MEMORY_CAP)
         load_before = os.getloadavg()[0]
         free_before = free_bytes()
         st = dict(kv.split("=", 1) for kv in re.findall(r"(\S+=\S+)", stats))
@@ -279,11 +282,13 @@ def main():
         r["cells"] = r["blocks"] * r["distinct"]  # one row per timestep, one column per formula
         warm(path)
         log(f"[{name}] wc -l")
-        r["wc"] = best([timed_run(["wc", "-l", path], pin) for _ in range(max(3, repeat))])
+        r["wc"] = best([timed_run(["wc", "-l", path], pin, limit=memory_limit(cap))
+                        for _ in range(max(3, repeat))])
         log(f"[{name}] python count")
         try:
             r["python"] = best(
-                [timed_run([sys.executable, os.path.join(HERE, "baseline_species.py"), path], pin)
+                [timed_run([sys.executable, os.path.join(HERE, "baseline_species.py"), path], pin,
+                           limit=memory_limit(cap))
                  for _ in range(max(2, repeat))])
         except DidNotComplete as e:
             r["failed"]["python"] = str(e)
@@ -303,7 +308,7 @@ def main():
                 if before:
                     before()
                 try:
-                    runs.append(timed_run(cmd, pin, stdout=stdout))
+                    runs.append(timed_run(cmd, pin, stdout=stdout, limit=memory_limit(cap)))
                 except DidNotComplete as e:
                     r["failed"][label] = str(e)
                     r["notes"].append(f"{label} did not complete: {e}")
@@ -314,12 +319,12 @@ def main():
 
         need = estimate(r)
         whole = True
-        if need is not None and need > memory_limit():
+        if need is not None and need > memory_limit(cap):
             whole = False
             r["failed"]["end to end"] = "not run"
             r["notes"].append(f"end to end and open not run: a whole run needs about {gib(need)} by the files "
-                              f"before, {gib(max(0, memory_limit()))} may be used")
-        log(f"[{name}] memory: {gib(available_bytes())} free, a run may use {gib(max(0, memory_limit()))}"
+                              f"before, {gib(max(0, memory_limit(cap)))} may be used")
+        log(f"[{name}] memory: {gib(available_bytes())} free, a run may use {gib(max(0, memory_limit(cap)))}"
             + (f", estimated {gib(need)}" if need else ""))
         engine_args = ["--specs", path, "--results", results_dir, "--atoms", "C", "H", "O"]
         r["e2e_by"] = {}
@@ -424,7 +429,8 @@ def render(results, cpus, top, cores, pin, have_stages, have_driver):
         f"{datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC, revision {rev or 'unknown'}, {cpu_model}, "
         f"{os.cpu_count()} cores, runs pinned to {cores} cores{'' if pin else ' (taskset missing: not pinned)'}. "
         f"Files page-cached; each figure the best of {repeats} runs. Release build. A run may hold at most "
-        f"{gib(RUN_MEMORY_CAP)} and the machine's free memory less {gib(MEMORY_MARGIN)} at its start, and is "
+        f"{gib(RUN_MEMORY_CAP)} ({', '.join(f'{gib(c)} on {n}' for n, c in RUN_MEMORY_CAPS.items())}) and the "
+        f"machine's free memory less {gib(MEMORY_MARGIN)} at its start, and is "
         f"stopped should the free memory fall below {gib(MEMORY_FLOOR)}; one that goes over is killed and "
         "counts as not completed.",
         "",

@@ -44,7 +44,6 @@ namespace analyzer::internal {
 namespace {
 
 using google::protobuf::internal::WireFormatLite;
-using google::protobuf::io::CodedOutputStream;
 using MolStep = TimestepResult<TimestepMolResultTraits>;
 using RxnStep = TimestepResult<TimestepRxnResultTraits>;
 using IdMap = std::unordered_map<uint32_t, Mol*>;
@@ -58,13 +57,8 @@ constexpr int kRctResultsField = 3;
 constexpr std::size_t kStepsPerBatch = 256;
 // Molecules serialised together: some 250 KB of bytes.
 constexpr std::size_t kMoleculesPerChunk = 1U << 14;
-constexpr std::uint32_t kMolResultsTag =
-    WireFormatLite::MakeTag(kMolResultsField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED);
-
-char* putVarint(char* out, std::uint64_t value) {
-  return reinterpret_cast<char*>(
-      CodedOutputStream::WriteVarint64ToArray(value, reinterpret_cast<std::uint8_t*>(out)));
-}
+constexpr char kMolResultsTag =
+    static_cast<char>(WireFormatLite::MakeTag(kMolResultsField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
 
 const std::string& simulatorPath() { return Singleton<ResultsFileContainer>::instance()->dump.simulator; }
 const std::string& optionsPath() { return Singleton<ResultsFileContainer>::instance()->dump.options; }
@@ -532,22 +526,14 @@ Status Context::dumpContext() {
     for (std::size_t k = begin; k < end; ++k) {
       const MolStep& step = *results.molecules[k];
       if (type == ProjectType::SpeciesReaxc) {
-        const std::size_t length = speciesStepSize(step);
-        const std::size_t element = 1 + CodedOutputStream::VarintSize64(length) + length;
-        char* out = chunk.extend(element);
-        *out++ = static_cast<char>(kMolResultsTag);
-        writeSpeciesStep(step, putVarint(out, length));
-        chunk.element(element);
+        chunk.frame(kMolResultsTag, speciesStepSize(step), [&](char* out) { writeSpeciesStep(step, out); });
         continue;
       }
       ipb::TimestepMolResult entry;
       parseMolsToIpb(step, &entry, type);
-      const std::size_t length = entry.ByteSizeLong();
-      const std::size_t element = 1 + CodedOutputStream::VarintSize64(length) + length;
-      char* out = chunk.extend(element);
-      *out++ = static_cast<char>(kMolResultsTag);
-      entry.SerializeWithCachedSizesToArray(reinterpret_cast<std::uint8_t*>(putVarint(out, length)));
-      chunk.element(element);
+      chunk.frame(kMolResultsTag, entry.ByteSizeLong(), [&](char* out) {
+        entry.SerializeWithCachedSizesToArray(reinterpret_cast<std::uint8_t*>(out));
+      });
     }
   };
   encodeInOrder(steps, perChunk, encode, [&writer](const EncodedChunk& chunk) {

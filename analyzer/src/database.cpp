@@ -28,7 +28,6 @@ namespace {
 
 using google::protobuf::internal::WireFormatLite;
 using google::protobuf::io::CodedInputStream;
-using google::protobuf::io::CodedOutputStream;
 
 // The fields of ipb.Table and ipb.RowValue (database.proto), written in this order.
 enum TableField { kIndexName = 1, kIndices = 2, kHeaderName = 3, kHeaders = 4, kRows = 5 };
@@ -69,15 +68,6 @@ constexpr char kCellTag =
     static_cast<char>(WireFormatLite::MakeTag(kRowValues, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
 constexpr char kRowTag =
     static_cast<char>(WireFormatLite::MakeTag(kRows, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
-
-std::size_t varintSize(std::uint64_t value) {
-  return static_cast<std::size_t>(CodedOutputStream::VarintSize64(value));
-}
-
-char* putVarint(char* out, std::uint64_t value) {
-  return reinterpret_cast<char*>(
-      CodedOutputStream::WriteVarint64ToArray(value, reinterpret_cast<std::uint8_t*>(out)));
-}
 
 std::size_t decimalDigits(std::uint32_t value) {
   std::size_t digits = 1;
@@ -172,14 +162,8 @@ void putCells(const std::vector<V>& row, char* out) {
 template <typename V>
 void encodeRows(const std::vector<std::vector<V>>& rows, std::size_t begin, std::size_t end,
                 EncodedChunk& chunk) {
-  for (std::size_t i = begin; i < end; ++i) {
-    const std::size_t length = rowLength(rows[i]);
-    const std::size_t element = 1 + varintSize(length) + length;
-    char* out = chunk.extend(element);
-    *out++ = kRowTag;
-    putCells(rows[i], putVarint(out, length));
-    chunk.element(element);
-  }
+  for (std::size_t i = begin; i < end; ++i)
+    chunk.frame(kRowTag, rowLength(rows[i]), [&](char* out) { putCells(rows[i], out); });
 }
 
 // Reads the ipb.RowValue in `bytes` into `row`, as protobuf parses it: other fields are
@@ -246,17 +230,15 @@ bool decodeRow(const std::string& bytes, std::size_t rowNumber, std::vector<V>& 
   }
 }
 
-// Rows encoded together while a table is written: about 64 Ki cells, some 200 KB of bytes.
-std::size_t rowsPerChunk(std::size_t cellsPerRow) {
-  constexpr std::size_t kChunkCells = 1U << 16;
-  return std::clamp<std::size_t>(kChunkCells / std::max<std::size_t>(cellsPerRow, 1), 1, 4096);
+// Rows of `cellsPerRow` cells each that hold about `cells` cells, between 1 and 4096.
+std::size_t rowsHolding(std::size_t cells, std::size_t cellsPerRow) {
+  return std::clamp<std::size_t>(cells / std::max<std::size_t>(cellsPerRow, 1), 1, 4096);
 }
 
-// Rows held as bytes at once while a table is read: about 4 MiB of cells.
-std::size_t rowsPerBatch(std::size_t cellsPerRow) {
-  constexpr std::size_t kBatchCells = 1U << 20;
-  return std::clamp<std::size_t>(kBatchCells / std::max<std::size_t>(cellsPerRow, 1), 1, 4096);
-}
+// Cells encoded together while a table is written: some 200 KB of bytes.
+constexpr std::size_t kChunkCells = 1U << 16;
+// Cells held as bytes at once while a table is read: about 4 MiB of cells.
+constexpr std::size_t kBatchCells = 1U << 20;
 
 }  // namespace
 
@@ -282,7 +264,7 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
   // Rows are encoded a chunk at a time on idle workers while this thread writes them in order.
   const auto& rows = table->rows;
   encodeInOrder(
-      rows.size(), rowsPerChunk(rows.empty() ? 0 : rows.front().size()),
+      rows.size(), rowsHolding(kChunkCells, rows.empty() ? 0 : rows.front().size()),
       [&rows](std::size_t begin, std::size_t end, EncodedChunk& chunk) {
         encodeRows(rows, begin, end, chunk);
       },
@@ -390,7 +372,7 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
         bytes.clear();
         if (batch.size() >= batchRows) {
           parsed = decodeBatch();
-          batchRows = rowsPerBatch(loaded.rows.back().size());
+          batchRows = rowsHolding(kBatchCells, loaded.rows.back().size());
         }
     }
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "analyzer/global_thread_pool.h"
+#include "pb_stream.h"
 
 namespace analyzer::internal {
 
@@ -36,6 +37,16 @@ class alignas(64) EncodedChunk {
   }
   // Records the size of the next element written (its tag, length and bytes).
   void element(std::uint64_t bytes) { elements_.push_back(bytes); }
+  // Appends one length-delimited element: the one-byte `tag`, `length` as a varint, then the
+  // `length` bytes `fill(at)` writes at `at`.
+  template <typename Fill>
+  void frame(char tag, std::size_t length, const Fill& fill) {
+    const std::size_t bytes = 1 + varintSize(length) + length;
+    char* at = extend(bytes);
+    *at = tag;
+    fill(putVarint(at + 1, length));
+    element(bytes);
+  }
   void clear() {
     size_ = 0;
     elements_.clear();
@@ -49,7 +60,9 @@ class alignas(64) EncodedChunk {
   };
 
   void grow(std::size_t needed) {
-    const std::size_t capacity = std::max({needed, capacity_ * 2, kAlignment});
+    // Whole cache lines, so no other allocation shares the last one.
+    const std::size_t capacity =
+        (std::max({needed, capacity_ * 2, kAlignment}) + kAlignment - 1) & ~(kAlignment - 1);
     std::unique_ptr<char[], Release> data(
         static_cast<char*>(::operator new[](capacity, std::align_val_t{kAlignment})));
     if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);

@@ -15,9 +15,9 @@
 
 namespace analyzer::internal {
 
-// Calls `body(i)` for every i below `n`, spread over the configured number of workers, at most
-// one for every `perWorker` items; the first exception thrown by a call is rethrown once all the
-// workers have stopped.
+// Calls `body(i)` for every i below `n`, spread over as many workers as the global pool has
+// threads, at most one for every `perWorker` items; the first exception thrown by a call is
+// rethrown once all the workers have stopped.
 template <typename Body>
 void forEachInParallel(std::size_t n, const Body& body, std::size_t perWorker = 16) {
   // As many as the pool has: the options' count is rewritten while an opening project loads.

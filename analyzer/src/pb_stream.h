@@ -66,6 +66,17 @@ class ANALYZER_EXPORT PbStreamWriter {
   PbFileOutcome failure_;      // Ok until an element is refused
 };
 
+// The size of `value` as a protobuf varint.
+inline std::size_t varintSize(std::uint64_t value) {
+  return static_cast<std::size_t>(google::protobuf::io::CodedOutputStream::VarintSize64(value));
+}
+
+// Writes `value` as a protobuf varint at `out`; returns the end of what it wrote.
+inline char* putVarint(char* out, std::uint64_t value) {
+  return reinterpret_cast<char*>(google::protobuf::io::CodedOutputStream::WriteVarint64ToArray(
+      value, reinterpret_cast<std::uint8_t*>(out)));
+}
+
 // Wire-format reading exactly as strict as protobuf's own parser, for fields read by hand
 // (CodedInputStream alone also takes tags and lengths of more than five bytes).
 // The next tag; 0 at the end of the input or on damage, which ConsumedEntireMessage() tells apart.

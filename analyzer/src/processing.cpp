@@ -119,6 +119,8 @@ BuiltRows buildRows(const Columns& columns, std::size_t width, std::size_t begin
   built.rowSums.reserve(end - begin);
   built.columnSums.assign(width, 0U);
   if (masses) built.phaseSums.reserve(end - begin);
+  // The columns a row fills, gathered only when the phase sums look at those alone.
+  const bool track = masses && masses->finite;
   std::vector<std::size_t> touched;
   for (std::size_t i = begin; i < end; ++i) {
     std::vector<std::uint32_t> row(width, 0U);
@@ -128,7 +130,7 @@ BuiltRows buildRows(const Columns& columns, std::size_t width, std::size_t begin
       row[column] += count;
       built.columnSums[column] += count;
       sum += count;
-      touched.push_back(column);
+      if (track) touched.push_back(column);
     };
     const MolResult& result = *results[i];
     for (const MolResult::Run& run : result.runs) {
@@ -139,11 +141,11 @@ BuiltRows buildRows(const Columns& columns, std::size_t width, std::size_t begin
       const auto found = columns.byText.find(mol->formula());
       if (found != columns.byText.end()) add(found->second, 1);
     }
-    if (masses) {
+    if (track) {
       std::sort(touched.begin(), touched.end());
       touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-      built.phaseSums.push_back(phaseSumsOf(row, *masses, &touched));
     }
+    if (masses) built.phaseSums.push_back(phaseSumsOf(row, *masses, track ? &touched : nullptr));
     built.rowSums.push_back(sum);
     built.rows.push_back(std::move(row));
   }

@@ -26,24 +26,6 @@ constexpr char tagOf(int field, WireFormatLite::WireType type) {
   return static_cast<char>((field << 3) | type);
 }
 
-std::size_t varintSize(std::uint64_t value) {
-  std::size_t size = 1;
-  while (value >= 0x80) {
-    value >>= 7;
-    ++size;
-  }
-  return size;
-}
-
-char* putVarint(char* out, std::uint64_t value) {
-  while (value >= 0x80) {
-    *out++ = static_cast<char>(value | 0x80);
-    value >>= 7;
-  }
-  *out++ = static_cast<char>(value);
-  return out;
-}
-
 // The length of one ipb.Molecule holding `id` and a formula of `formula` bytes: proto3 leaves out a
 // zero id and an empty formula.
 std::size_t moleculeLength(std::uint32_t id, std::size_t formula) {

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "tellog/tellog.h"
+
 namespace analyzer::internal {
 
 namespace {
@@ -21,8 +23,8 @@ constexpr std::string_view kSuffix = ".tmp";
 std::string stagingPathFor(const std::string& target) {
   static std::atomic<unsigned long> counter{0};
   const std::filesystem::path path(target);
-  const std::string name = fmt::format(".{}.{}-{}.tmp", path.filename().string(),
-                                       static_cast<long>(::getpid()), counter.fetch_add(1));
+  const std::string name = fmt::format(".{}.{}-{}{}", path.filename().string(), static_cast<long>(::getpid()),
+                                       counter.fetch_add(1), kSuffix);
   return (path.parent_path() / name).string();
 }
 
@@ -67,7 +69,9 @@ int createLocked(const std::string& path) {
 }  // namespace
 
 StagedFile::StagedFile(std::string target)
-    : target_(std::move(target)), staging_(stagingPathFor(target_)), lock_(createLocked(staging_)) {}
+    : target_(std::move(target)), staging_(stagingPathFor(target_)), lock_(createLocked(staging_)) {
+  if (lock_ < 0) LOG_WARN("Staging file `{}` could not be created and locked", staging_);
+}
 
 StagedFile::~StagedFile() {
   if (!committed_) {

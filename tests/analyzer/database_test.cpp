@@ -357,6 +357,36 @@ TEST_F(DatabaseTest, RowAboveTheMessageLimitFailsAndKeepsTheFile) {
   }
 }
 
+TEST_F(DatabaseTest, AFailedWriteOfLargePiecesKeepsTheFile) {
+  // Rows of far more than the stream's buffer go straight to the file.
+  auto sparse = std::make_shared<analyzer::UIntTable>(sparseCounts());
+  ASSERT_GT(serialisedByProtobuf(*sparse).size(), 1000000U);
+  const std::string path = dir_ / "table.dp";
+  auto previous = std::make_shared<analyzer::UIntTable>();
+  previous->index.values = {5};
+  previous->rows = {{1, 2, 3}};
+  const rlim_t limits[] = {
+      1,          // the buffered labels fail before the rows
+      256 << 10,  // the rows fail part of the way
+  };
+  for (const rlim_t bytes : limits) {
+    ASSERT_TRUE(DatabaseTable::dump(previous, path).ok());
+    const std::string good = readBytes(path);
+    analyzer::Status status;
+    {
+      test_files::FileSizeLimit full(bytes);
+      status = DatabaseTable::dump(sparse, path);
+    }
+    EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed) << bytes;
+    EXPECT_EQ(status.message(), "Serialize database " + path + " failed");
+    EXPECT_EQ(readBytes(path), good);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the staging file is removed";
+  }
+}
+
 TEST_F(DatabaseTest, LoadsAFileAboveTwoGibibytes) {
   // Rows around three unknown fields of almost 2 GiB each, kept as holes of a sparse file.
   ipb::Table before;

@@ -102,6 +102,40 @@ TEST(ResultsProcessingTest, BuildsTheFourTablesFromTheResults) {
   EXPECT_FLOAT_EQ(mass.rows[2][0], massOf("C2H4") + 3 * massOf("CH4"));
 }
 
+template <typename Table>
+void expectSameTable(const Table& actual, const Table& expected) {
+  EXPECT_EQ(actual.headers.name, expected.headers.name);
+  EXPECT_EQ(actual.headers.values, expected.headers.values);
+  EXPECT_EQ(actual.index.name, expected.index.name);
+  EXPECT_EQ(actual.index.values, expected.index.values);
+  EXPECT_EQ(actual.rows, expected.rows);
+}
+
+TEST(ResultsProcessingTest, NamedBuildersGiveTheTablesSummedWhileTheRowsAreBuilt) {
+  species_test::setCHOProject({0, 10, 20, 30, 40});
+  ASSERT_TRUE(build({{{"CH4", 2}, {"C5H12", 1}, {"H2O", 3}},
+                     {{"C41H84", 1}, {"H2O", 1}},
+                     {},
+                     {{"C4H10", 1}, {"C20H42", 2}, {"C41H84", 1}},
+                     {{"CH4", 1}, {"C45H92", 2}}})
+                  .ok());
+  const auto numbers = tables()->molecules.numberTable;
+  const auto statistics = tables()->molecules.statisticsNumberTable;
+  const auto mass = tables()->mass.table;
+  ASSERT_TRUE(numbers && statistics && mass);
+
+  const analyzer::UIntTable* molecules = tables()->molecules.table.get();
+  ASSERT_TRUE(ResultsProcessing::generateMoleculesNumberTable(molecules).ok());
+  ASSERT_TRUE(ResultsProcessing::generateMoleculesStatisticsNumberTable(molecules).ok());
+  ASSERT_TRUE(ResultsProcessing::generateMassTable(molecules).ok());
+  ASSERT_NE(tables()->molecules.numberTable, numbers);
+  ASSERT_NE(tables()->molecules.statisticsNumberTable, statistics);
+  ASSERT_NE(tables()->mass.table, mass);
+  expectSameTable(*tables()->molecules.numberTable, *numbers);
+  expectSameTable(*tables()->molecules.statisticsNumberTable, *statistics);
+  expectSameTable(*tables()->mass.table, *mass);
+}
+
 TEST(ResultsProcessingTest, EmptyProjectGivesEmptyTables) {
   species_test::setCHOProject({});
   ASSERT_TRUE(ResultsProcessing::processMolecules({}, false).ok());

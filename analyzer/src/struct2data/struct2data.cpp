@@ -400,7 +400,8 @@ int struct2data_main(int argc, char** argv) {
     struct2data::ClearRunData();
     rc = struct2data::Run(argc, argv);
   } catch (const std::bad_alloc&) {
-    fprintf(stderr, "Out of memory\n");
+    struct2data::ClearRunData();  // frees the run's data first, so the cause can be recorded
+    struct2data::ReportFailure(stderr, "Out of memory\n");
     rc = 1;
   } catch (...) {
     struct2data::ReportFailure(stderr, "Unexpected failure\n");

@@ -107,13 +107,10 @@ Result measure(std::size_t n) {
   const analyzer::CallbackArgs last = record(n - 1, n);
 
   RecordsThread records(n);
-  QObject::connect(&records, &TaskProcessThread::updatedInBatches, &window,
-                   [table, area](const QList<analyzer::CallbackArgs>& reports) {
-                     for (const analyzer::CallbackArgs& args : reports) {
-                       table->onProcessUpdated(args);
-                       area->onProcessUpdated(args);
-                     }
-                   });
+  QObject::connect(&records, &TaskProcessThread::updatedInBatches, table,
+                   &ProgressTableWidget::onProcessUpdatedInBatches);
+  QObject::connect(&records, &TaskProcessThread::updatedInBatches, area,
+                   &StackedWidget::onProcessUpdatedInBatches);
   records.start();
   result.display = runUntil(
       [&] {

@@ -74,7 +74,7 @@ class StackedAreaWidgetTestdataTest : public QObject {
     QList<QPointF> reported;
     QList<QPointF> drawnLive;
     connect(&process, &QThread::started, &area, &StackedWidget::onProcessStarted, Qt::QueuedConnection);
-    connect(&process, &TaskProcessThread::updated, &area, &StackedWidget::onProcessUpdated,
+    connect(&process, &TaskProcessThread::updatedInBatches, &area, &StackedWidget::onProcessUpdatedInBatches,
             Qt::QueuedConnection);
     connect(
         &process, &TaskProcessThread::updated, this,

@@ -85,7 +85,21 @@ class TaskThreadsTest : public QObject {
       onGuiThread = onGuiThread && QThread::currentThread() == thread();
       reports.push_back(args);
     });
+    // The batches, laid end to end, are the same reports; the last comes before the end.
+    std::vector<AnalyzerCallbackArgs_t> batched;
+    std::size_t batchedAtEnd = 0;
+    bool ended = false;
+    connect(&process, &TaskProcessThread::updatedInBatches, this,
+            [&](const QList<AnalyzerCallbackArgs_t>& batch) {
+              batched.insert(batched.end(), batch.begin(), batch.end());
+            });
+    connect(&process, &QThread::finished, this, [&] {
+      batchedAtEnd = batched.size();
+      ended = true;
+    });
     QVERIFY(runToCompletion(process));
+    QTRY_VERIFY(ended);
+    QCoreApplication::processEvents();
     QCOMPARE(process.status().to_string(), std::string("[0]"));
     QCOMPARE(reports.size(), timesteps.size());
     QVERIFY(onGuiThread);
@@ -95,6 +109,13 @@ class TaskThreadsTest : public QObject {
       if (i > 0) QVERIFY(reports[i].progress >= reports[i - 1].progress);
     }
     QCOMPARE(reports.back().progress, 1.0f);
+    QCOMPARE(batched.size(), reports.size());
+    QCOMPARE(batchedAtEnd, reports.size());
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+      QCOMPARE(batched[i].timestep, reports[i].timestep);
+      QCOMPARE(batched[i].count, reports[i].count);
+      QCOMPARE(batched[i].progress, reports[i].progress);
+    }
 
     TaskPostProcessThread post;
     QSignalSpy saved(&post, &TaskPostProcessThread::updated);

@@ -56,16 +56,12 @@ class LauncherRunTest : public QObject {
     const QString project = folder + "/long.nvk";
     LauncherProcess launcher(gui_test::makeFolder("long-run-home"));
     QVERIFY(launcher.start());
-    const QString panel = launcher_test::openSpeciesProjectDialog(launcher, project);
-    QVERIFY2(!panel.isEmpty(), qPrintable(launcher.log()));
-    const QString main = launcher.window("Nivarel-Lesk - " + project);
+    const launcher_test::SpeciesProjectWindows windows =
+        launcher_test::openSpeciesProjectDialog(launcher, project);
+    QVERIFY2(!windows.dialog.isEmpty(), qPrintable(launcher.log()));
+    const QString main = windows.main;
     QVERIFY(!main.isEmpty());
-    launcher.type(panel, species);
-    launcher.keys(panel, {"Tab", "Tab", "Tab", "Tab"});
-    launcher.type(panel, "C H O");
-    launcher.keys(panel, {"Tab", "Tab", "ctrl+a"});  // one core: the run's stages last long enough to be met
-    launcher.type(panel, "1");
-    launcher.keys(panel, {"Return"});
+    launcher_test::startSpeciesRun(launcher, windows.dialog, species);
 
     // As processing starts, once the project dialog has gone (a dialog holds back every close).
     QVERIFY2(launcher.waitForLog("TaskProcessThread started", 120000, 2), qPrintable(tail(launcher)));

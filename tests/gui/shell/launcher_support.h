@@ -144,10 +144,16 @@ class LauncherProcess {
   QString output_;
 };
 
+// The species project dialog and the main window behind it, titled with the project.
+struct SpeciesProjectWindows {
+  QString dialog;
+  QString main;
+};
+
 // From the start dialog (no recent projects: a new one) through the save dialog, given
-// `project`, and the type chooser (species) to the species project dialog: its window id, or ""
-// when a step's window did not come.
-inline QString openSpeciesProjectDialog(LauncherProcess& launcher, const QString& project) {
+// `project`, and the type chooser (species) to the species project dialog: its window id and the
+// main window's, "" where a step's window did not come.
+inline SpeciesProjectWindows openSpeciesProjectDialog(LauncherProcess& launcher, const QString& project) {
   const QString start = launcher.window("Welcome to Nivarel");
   if (start.isEmpty()) return {};
   launcher.keys(start, {"Return"});
@@ -158,7 +164,20 @@ inline QString openSpeciesProjectDialog(LauncherProcess& launcher, const QString
   const QString chooser = launcher.window("Choose Project Type");
   if (chooser.isEmpty()) return {};
   launcher.keys(chooser, {"Return"});
-  return launcher.window("Create Species-Based New Project");
+  const QString dialog = launcher.window("Create Species-Based New Project");
+  if (dialog.isEmpty()) return {};
+  return {dialog, launcher.window("Nivarel-Lesk - " + project)};
+}
+
+// Fills the species project dialog with `species`, its atoms C H O and one core (the run's
+// stages last long enough to be met), and starts the run.
+inline void startSpeciesRun(LauncherProcess& launcher, const QString& dialog, const QString& species) {
+  launcher.type(dialog, species);
+  launcher.keys(dialog, {"Tab", "Tab", "Tab", "Tab"});
+  launcher.type(dialog, "C H O");
+  launcher.keys(dialog, {"Tab", "Tab", "ctrl+a"});
+  launcher.type(dialog, "1");
+  launcher.keys(dialog, {"Return"});
 }
 
 // The whole X screen as build/screenshots/<name>.png.

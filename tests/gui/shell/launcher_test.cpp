@@ -35,15 +35,23 @@ using launcher_test::saveScreen;
 
 namespace {
 
+// A window's rectangle on the screen.
+QRect windowRect(const QString& id) {
+  const QString geometry = run("xdotool", {"getwindowgeometry", id}, 5000);
+  const QRegularExpressionMatch at = QRegularExpression("Position: (\\d+),(\\d+)").match(geometry);
+  const QRegularExpressionMatch size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+  if (!at.hasMatch() || !size.hasMatch()) return {};
+  return {at.captured(1).toInt(), at.captured(2).toInt(), size.captured(1).toInt(), size.captured(2).toInt()};
+}
+
 // The sizes of the visible windows with exactly this title.
 QStringList visibleWindowSizes(const QString& title) {
   QStringList sizes;
   const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}, 5000)
                               .split('\n', Qt::SkipEmptyParts);
   for (const QString& id : ids) {
-    const QRegularExpressionMatch match =
-        QRegularExpression("Geometry: (\\d+x\\d+)").match(run("xdotool", {"getwindowgeometry", id}, 5000));
-    if (match.hasMatch()) sizes << match.captured(1);
+    const QRect rect = windowRect(id);
+    if (rect.isValid()) sizes << QString("%1x%2").arg(rect.width()).arg(rect.height());
   }
   return sizes;
 }
@@ -98,15 +106,6 @@ QImage grabSettledScreen(int timeoutMs) {
     QTest::qWait(50);
   } while (clock.elapsed() < timeoutMs);
   return current;
-}
-
-// A window's rectangle on the screen.
-QRect windowRect(const QString& id) {
-  const QString geometry = run("xdotool", {"getwindowgeometry", id}, 5000);
-  const QRegularExpressionMatch at = QRegularExpression("Position: (\\d+),(\\d+)").match(geometry);
-  const QRegularExpressionMatch size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
-  if (!at.hasMatch() || !size.hasMatch()) return {};
-  return {at.captured(1).toInt(), at.captured(2).toInt(), size.captured(1).toInt(), size.captured(2).toInt()};
 }
 
 // The file a running process has mapped for the shared library with this name, or "".
@@ -233,16 +232,16 @@ class LauncherTest : public QObject {
     const QString project = folder + "/trace.nvk";
     LauncherProcess launcher(gui_test::makeFolder("trace-home"));
     QVERIFY(launcher.start());
-    const QString panel = launcher_test::openSpeciesProjectDialog(launcher, project);
-    QVERIFY2(!panel.isEmpty(), qPrintable(launcher.log()));
-    const QString main = launcher.window("Nivarel-Lesk - " + project);
-    QVERIFY(!main.isEmpty());
+    const launcher_test::SpeciesProjectWindows windows =
+        launcher_test::openSpeciesProjectDialog(launcher, project);
+    QVERIFY2(!windows.dialog.isEmpty(), qPrintable(launcher.log()));
+    QVERIFY(!windows.main.isEmpty());
     QTest::qWait(300);
     const QImage screen = grabSettledScreen(5000).convertToFormat(QImage::Format_RGB32);
     saveScreen("closed_dialogs_over_main_window");
-    const QRect dialog = windowRect(panel);
+    const QRect dialog = windowRect(windows.dialog);
     // The empty page between the tool bar and the status bar, beside the species dialog.
-    const QRect page = windowRect(main).adjusted(10, 80, -10, -40);
+    const QRect page = windowRect(windows.main).adjusted(10, 80, -10, -40);
     QVERIFY(!dialog.isEmpty() && !page.isEmpty());
     QHash<QRgb, qint64> colours;
     for (int y = page.top(); y <= page.bottom(); ++y) {
@@ -285,15 +284,10 @@ class LauncherTest : public QObject {
       const QString project = folder + (running ? "/run.nvk" : "/dialog.nvk");
       LauncherProcess launcher(home);
       QVERIFY(launcher.start());
-      const QString panel = launcher_test::openSpeciesProjectDialog(launcher, project);
+      const QString panel = launcher_test::openSpeciesProjectDialog(launcher, project).dialog;
       QVERIFY2(!panel.isEmpty(), qPrintable(launcher.log()));
       if (running) {
-        launcher.type(panel, species);
-        launcher.keys(panel, {"Tab", "Tab", "Tab", "Tab"});
-        launcher.type(panel, "C H O");
-        launcher.keys(panel, {"Tab", "Tab", "ctrl+a"});  // one core: the run lasts long enough to be met
-        launcher.type(panel, "1");
-        launcher.keys(panel, {"Return"});
+        launcher_test::startSpeciesRun(launcher, panel, species);
         QVERIFY2(launcher.waitForLog("TaskProcessThread started"), qPrintable(launcher.log()));
         QTest::qWait(100);
         saveScreen("terminate_during_run");

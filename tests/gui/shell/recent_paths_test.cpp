@@ -12,6 +12,7 @@
 #include "gui/widgets/mainwindow.h"
 #include "gui/widgets/start_project_widget.h"
 #include "shell_test_support.h"
+#include "shown_text_support.h"
 
 using namespace gui::internal;
 
@@ -50,13 +51,7 @@ class RecentPathsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void deepPathsKeepTheirFileNameInEveryStyle_data() {
-    QTest::addColumn<int>("style");
-    QTest::newRow("Light") << static_cast<int>(QSS::Style::Light);
-    QTest::newRow("Orange") << static_cast<int>(QSS::Style::Orange);
-    QTest::newRow("Dark") << static_cast<int>(QSS::Style::Dark);
-    QTest::newRow("Admin") << static_cast<int>(QSS::Style::Admin);
-  }
+  void deepPathsKeepTheirFileNameInEveryStyle_data() { shown_text::addStyleRows(); }
 
   void deepPathsKeepTheirFileNameInEveryStyle() {
     QFETCH(int, style);

@@ -271,6 +271,17 @@ class WidgetsTest : public QObject {
       QCOMPARE(table.item(0, 2)->text(), QString(u.percent));
       QVERIFY(table.item(0, 5)->text().endsWith("milliseconds"));
     }
+    // A batch shows as its last report.
+    table.onProcessUpdatedInBatches({});
+    QCOMPARE(table.item(0, 2)->text(), QStringLiteral("100.00%"));
+    table.onProcessStarted();
+    table.onProcessUpdatedInBatches({{0.1f, 0, 0}, {0.4237f, 0, 0}});
+    QCOMPARE(table.item(0, 1)->text(), QStringLiteral("Processing"));
+    QCOMPARE(table.item(0, 2)->text(), QStringLiteral("42.37%"));
+    QVERIFY(table.item(0, 5)->text().endsWith("milliseconds"));
+    table.onProcessUpdatedInBatches({{0.5f, 0, 0}, {1.0f, 0, 0}});
+    QCOMPARE(table.item(0, 1)->text(), QStringLiteral("postprocessing"));
+    QCOMPARE(table.item(0, 2)->text(), QStringLiteral("100.00%"));
     table.onProcessFinished();
     QCOMPARE(rowTexts(table, 0).mid(0, 3), (QStringList{"In-Finished", "Successfully", "100.00%"}));
     QCOMPARE(table.item(1, 1)->text(), QStringLiteral("Processing"));

@@ -105,24 +105,30 @@ void PlotWidget::plot(double key, double value, int index) {
     item.keyBounds.expand(key);
     item.valueBounds.expand(value);
   }
-  if (item.boundsKnown) {
-    item.keyRange = widened(item.keyBounds, item.keyMargin);
-    item.valueRange = widened(item.valueBounds, item.valueMargin);
-    item.keyAxis->setRange(item.keyRange);
-    item.valueAxis->setRange(item.valueRange);
-  }
+  item.liveRangesPending = item.boundsKnown;
   if (liveReplot.isActive()) return;
   const qint64 since = sinceLiveReplot.isValid() ? sinceLiveReplot.elapsed() : kLiveFrameMs;
   liveReplot.start(static_cast<int>(std::max<qint64>(0, kLiveFrameMs - since)));
 }
 
 void PlotWidget::replotLive() {
+  for (AxisItem& item : axisItems) {
+    if (!item.liveRangesPending) continue;
+    item.liveRangesPending = false;
+    item.keyRange = widened(item.keyBounds, item.keyMargin);
+    item.valueRange = widened(item.valueBounds, item.valueMargin);
+    item.keyAxis->setRange(item.keyRange);
+    item.valueAxis->setRange(item.valueRange);
+  }
   sinceLiveReplot.start();
   replot();
 }
 
 void PlotWidget::forgetBounds() {
-  for (AxisItem& item : axisItems) item.boundsKnown = false;
+  for (AxisItem& item : axisItems) {
+    item.boundsKnown = false;
+    item.liveRangesPending = false;
+  }
 }
 
 void PlotWidget::clear(int index) {

@@ -37,6 +37,8 @@ class GUI_EXPORT PlotWidget : public QCustomPlot {
     bool boundsKnown = false;
     QCPRange keyBounds;
     QCPRange valueBounds;
+    // Live points came since the last draw: the draw fits the axes to the bounds first.
+    bool liveRangesPending = false;
   };
 
   PlotWidget(QWidget* parent, const QString& xLabel, const QString& yLabel);
@@ -47,9 +49,9 @@ class GUI_EXPORT PlotWidget : public QCustomPlot {
   // Replaces the line's points, fits its axes and replots axis item `index`.
   void plot(const QList<double>& keys, const QList<double>& values, QCPGraph* graph, int index);
   void plot(const QList<double>& keys, const QList<double>& values, int index);
-  // Appends one point to line `index` (the live plot of a run) in constant time: the axes
-  // grow to take it in, and the points that arrive faster than the screen shows them are
-  // drawn together, at most once per frame.
+  // Appends one point to line `index` (the live plot of a run) in constant time: the points
+  // that arrive faster than the screen shows them are drawn together, at most once per frame,
+  // on axes grown to take them in.
   void plot(double key, double value, int index);
   void clear(int index);
   void setColor(int index, const QColor& color);

@@ -8,6 +8,7 @@ namespace gui::internal {
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
+  // Layouts give an ignored width no room of its own: the text never widens the window.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
@@ -15,16 +16,7 @@ void ElidedLabel::setFullText(const QString& text) {
   fullText_ = text;
   setToolTip(text);
   showElided();
-  updateGeometry();
 }
-
-QSize ElidedLabel::sizeHint() const {
-  const QMargins margins = contentsMargins();
-  return {fontMetrics().horizontalAdvance(fullText_) + margins.left() + margins.right() + 2 * margin(),
-          QLabel::sizeHint().height()};
-}
-
-QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);

@@ -16,9 +16,6 @@ class ElidedLabel : public QLabel {
   // The whole text, as set.
   const QString& fullText() const { return fullText_; }
 
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
 

@@ -159,13 +159,10 @@ TaskProcessThread* MainWindow::getTaskProcessThread() {
   // The species stage reports once per timestep: the reports reach the progress table and the
   // live plot in batches, each report in its order, so that the window's own events are served
   // in between.
-  mustConnect(connect(processThread, &TaskProcessThread::updatedInBatches, this,
-                      [this](const QList<AnalyzerCallbackArgs_t>& reports) {
-                        for (const AnalyzerCallbackArgs_t& args : reports) {
-                          progressTable->onProcessUpdated(args);
-                          resultArea->onProcessUpdated(args);
-                        }
-                      }));
+  mustConnect(connect(processThread, &TaskProcessThread::updatedInBatches, progressTable,
+                      &ProgressTableWidget::onProcessUpdatedInBatches));
+  mustConnect(connect(processThread, &TaskProcessThread::updatedInBatches, resultArea,
+                      &StackedWidget::onProcessUpdatedInBatches));
   mustConnect(connect(processThread, &TaskProcessThread::detectFinished, progressTable,
                       &ProgressTableWidget::onDetectFinished));
   mustConnect(connect(processThread, &QThread::started, resultArea, &StackedWidget::onProcessStarted));

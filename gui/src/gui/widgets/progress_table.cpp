@@ -115,7 +115,6 @@ void ProgressTableWidget::setCell(int column, const QString& text) {
 void ProgressTableWidget::setStart() {
   if (!hasCurrentRow()) return;
   startTime = std::chrono::system_clock::now();
-  shownElapsedMs = -1;
   setCell(Status, tr("Processing"));
   setCell(Progress, QStringLiteral("0.00%"));
   setCell(StartTime, timeText(startTime));
@@ -141,9 +140,8 @@ void ProgressTableWidget::onProcessStarted() {
 
 void ProgressTableWidget::onProcessUpdated(const AnalyzerCallbackArgs_t& args) {
   if (!hasCurrentRow()) return;
-  // A run reports once per timestep, far more often than the texts change: an unchanged text is
-  // not set again, the elapsed time is formatted only when it changes, and Qt paints the
-  // changed cells once per pass of the event loop.
+  // An unchanged text is not set again, and Qt paints the changed cells once per pass of the
+  // event loop.
   if (args.progress >= 1.0f) {
     setCell(Status, tr("postprocessing"));
     setCell(Progress, QStringLiteral("100.00%"));
@@ -151,12 +149,11 @@ void ProgressTableWidget::onProcessUpdated(const AnalyzerCallbackArgs_t& args) {
     const long double percent = static_cast<long double>(args.progress) * 100.0L;
     setCell(Progress, QString::asprintf("%.2Lf%%", percent));
   }
-  const auto now = std::chrono::system_clock::now();
-  const long long elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - startTime).count();
-  if (elapsedMs != shownElapsedMs) {
-    setCell(ElapsedTime, elapsedText(startTime, now));
-    shownElapsedMs = elapsedMs;
-  }
+  setCell(ElapsedTime, elapsedText(startTime, std::chrono::system_clock::now()));
+}
+
+void ProgressTableWidget::onProcessUpdatedInBatches(const QList<AnalyzerCallbackArgs_t>& reports) {
+  if (!reports.isEmpty()) onProcessUpdated(reports.last());
 }
 
 void ProgressTableWidget::onDetectFinished() {

@@ -29,6 +29,8 @@ class ProgressTableWidget : public QTableWidget {
  public slots:
   void onProcessStarted();
   void onProcessUpdated(const AnalyzerCallbackArgs_t& args);
+  // The texts follow the latest report only: a batch shows as its last report.
+  void onProcessUpdatedInBatches(const QList<AnalyzerCallbackArgs_t>& reports);
   void onDetectFinished();
   void onProcessFinished();
   void onPostProcessFinished();
@@ -51,8 +53,6 @@ class ProgressTableWidget : public QTableWidget {
   std::chrono::system_clock::time_point startTime;
   std::chrono::system_clock::time_point stopTime;
   std::uint32_t currentRow = 0;
-  // The elapsed milliseconds the current row shows: records come faster than that text changes.
-  long long shownElapsedMs = -1;
 };
 
 }  // namespace gui::internal

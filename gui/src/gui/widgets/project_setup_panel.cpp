@@ -35,8 +35,7 @@ void ProjectSetupPanel::setUpFields(const Fields& fields, const Inputs& inputs, 
   fields_.cpuCores->setValue(std::max(1, threads - 1));
 
   readiness_ = inputs_.readiness | (projectPath.trimmed().isEmpty() ? 0 : kProjectPathBit);
-  fields_.options->setEnabled(readiness_ == inputs_.ready);
-  fields_.buttonBox->button(QDialogButtonBox::Ok)->setEnabled(readiness_ == inputs_.ready);
+  enableWhenReady();
 
   QFont font = fields_.atoms->font();
   font.setCapitalization(QFont::Capitalize);
@@ -69,6 +68,10 @@ void ProjectSetupPanel::setProjectPath(const QString& path) {
 
 void ProjectSetupPanel::setMaskBit(int bit, bool on) {
   readiness_ = on ? (readiness_ | bit) : (readiness_ & ~bit);
+  enableWhenReady();
+}
+
+void ProjectSetupPanel::enableWhenReady() {
   const bool ready = readiness_ == inputs_.ready;
   fields_.options->setEnabled(ready);
   fields_.buttonBox->button(QDialogButtonBox::Ok)->setEnabled(ready);
@@ -189,7 +192,7 @@ bool ProjectSetupPanel::initializeOptions(bool start) {
   return true;
 }
 
-bool ProjectSetupPanel::initializeSimulator(bool start) {
+void ProjectSetupPanel::initializeSimulator(bool start) {
   if (!waitBox_) {
     waitBox_ = new QMessageBox(QMessageBox::Information, tr("Initialization"),
                                tr("Initializing project, please wait..."), QMessageBox::Ok, this,
@@ -210,14 +213,13 @@ bool ProjectSetupPanel::initializeSimulator(bool start) {
   if (asked && QMessageBox::question(
                    this, tr("Reinitialize?"), tr("Already initialized options, reinitialize or not?"),
                    QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) != QMessageBox::Yes) {
-    return true;
+    return;
   }
   setEnabled(false);
   initializing_ = true;
   resetSimulatorInformation();
   initThread_->start(QThread::InheritPriority);
   waitBox_->show();
-  return true;
 }
 
 QString ProjectSetupPanel::failureWithoutMessage(AnalyzerError_t code) const {
@@ -267,7 +269,11 @@ void ProjectSetupPanel::onOptionsToggled(bool checked) {
 
 void ProjectSetupPanel::onStartRequested() {
   startFlag_ = true;
-  if (!initializeOptions(true) || !initializeSimulator(true)) LOG_ERROR("Failed: {}, return", "");
+  if (!initializeOptions(true)) {
+    LOG_ERROR("Failed: {}, return", "");
+    return;
+  }
+  initializeSimulator(true);
 }
 
 void ProjectSetupPanel::onCancelRequested() {

@@ -134,7 +134,9 @@ class GUI_EXPORT ProjectSetupPanel : public QDialog {
 
  private:
   bool initializeOptions(bool start);
-  bool initializeSimulator(bool start);
+  void initializeSimulator(bool start);
+  // The options and OK are offered once every input the dialog needs is ready.
+  void enableWhenReady();
   void onAtomTextChanged();
   void onAtomEditingFinished();
 

@@ -81,6 +81,10 @@ void StackedWidget::onProcessUpdated(const AnalyzerCallbackArgs_t& args) {
   processingPlotWidget->plot(static_cast<double>(args.timestep), static_cast<double>(args.count), 0);
 }
 
+void StackedWidget::onProcessUpdatedInBatches(const QList<AnalyzerCallbackArgs_t>& reports) {
+  for (const AnalyzerCallbackArgs_t& args : reports) onProcessUpdated(args);
+}
+
 void StackedWidget::onDetectFinished() {}
 
 void StackedWidget::onProcessFinished() {

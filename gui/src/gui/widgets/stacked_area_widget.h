@@ -58,10 +58,12 @@ class GUI_EXPORT StackedWidget : public QStackedWidget {
   bool currentItem(ResultItemType& item) const;
 
  public slots:
-  // Connected (queued) to the processing thread's started, updated,
+  // Connected (queued) to the processing thread's started, updatedInBatches,
   // detectFinished and finished, and to the open thread's own finished.
   void onProcessStarted();
   void onProcessUpdated(const AnalyzerCallbackArgs_t& args);
+  // Every report of the batch, in its order, is a point of the live plot.
+  void onProcessUpdatedInBatches(const QList<AnalyzerCallbackArgs_t>& reports);
   void onDetectFinished();
   void onProcessFinished();
   // Drops every project page; the molecules number plot stays, empty and current.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -285,6 +286,10 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
                                     "limit of one protobuf message",
                                     path, outcome.bytes, pbMessageLimit()));
     default:
+      if (outcome.error != 0)
+        ANALYZER_FAIL(Status::failure(AnalyzerError_t::SerializePbFileFailed,
+                                      "Serialize database {} failed: {}", path,
+                                      std::generic_category().message(outcome.error)));
       ANALYZER_FAIL(
           Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize database {} failed", path));
   }

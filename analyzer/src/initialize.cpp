@@ -193,10 +193,12 @@ Status createResultsFolders() {
   if (!created.empty()) {
     std::error_code ec;
     fs::create_directories(files.resultDir, ec);
-    if (ec || !file::exists(files.resultDir)) {
+    if (!ec && !file::exists(files.resultDir))
+      ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (ec) {
       removeCreated();
-      ANALYZER_FAIL(Status::failure(AnalyzerError_t::NoExpectedError, "Create results dir `{}` failed",
-                                    files.resultDir));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::NoExpectedError, "Create results dir `{}` failed: {}",
+                                    files.resultDir, ec.message()));
     }
   }
 

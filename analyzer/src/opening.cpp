@@ -36,10 +36,13 @@ void clearLoadedState() {
 Status preopening() {
   Outline::removeAbandonedSaves();
   const Status status = Outline::checkProjectCompleted();
-  if (status.code() != AnalyzerError_t::ProjectIncomplete) return status;
-  // A save that did not end leaves such a project: the user is told where it lies, to delete it.
-  return Status::failure(status.code(), "{}\nThe unfinished project is in the folder {}", status.message(),
-                         Singleton<Simulator>::instance()->fileContainer.resultDir);
+  // A finished project that lost a file is refused as it stands; only a bare frame says that its run
+  // never saved it, and that run may still be going in another window.
+  if (status.code() != AnalyzerError_t::ProjectIncomplete || !Outline::holdsOnlyTheFrame()) return status;
+  return Status::failure(status.code(),
+                         "{}\nThe unfinished project is in the folder {} (its run was stopped, or it still "
+                         "runs in another window)",
+                         status.message(), Singleton<Simulator>::instance()->fileContainer.resultDir);
 }
 
 Status opening(const ProgressCallback& callback) {

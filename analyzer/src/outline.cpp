@@ -231,4 +231,13 @@ Status Outline::checkProjectCompleted() {
   return {};
 }
 
+bool Outline::holdsOnlyTheFrame() {
+  const std::string path = Singleton<Simulator>::instance()->fileContainer.projectPath();
+  if (!file::isRegularFile(path)) return false;
+  xml::XMLDocument<xml::Operation::Open> document(path, kDeclaration, "root");
+  const tinyxml2::XMLElement* documents =
+      document.getRoot() ? document.getRoot()->FirstChildElement("Documents") : nullptr;
+  return documents && !documents->FirstChildElement();
+}
+
 }  // namespace analyzer

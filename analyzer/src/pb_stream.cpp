@@ -163,10 +163,15 @@ void PbStreamWriter::writeFramed(std::string_view bytes, const std::vector<std::
   }
 }
 
+void PbStreamWriter::noteError(int error) {
+  if (error_ == 0) error_ = error;
+}
+
 void PbStreamWriter::writeDirect(std::string_view bytes) {
   // What the streams hold goes first.
   out_->Trim();
   if (out_->HadError() || !file_->Flush()) {
+    noteError(file_->GetErrno());
     directFailed_ = true;
     return;
   }
@@ -174,6 +179,7 @@ void PbStreamWriter::writeDirect(std::string_view bytes) {
     const ssize_t written = ::write(fd_, bytes.data(), std::min<std::size_t>(bytes.size(), 1U << 30));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
+      noteError(written < 0 ? errno : 0);
       directFailed_ = true;
       break;
     }
@@ -188,11 +194,15 @@ PbFileOutcome PbStreamWriter::commit() {
   bool written = !out_->HadError() && !directFailed_;
   out_.reset();
   written = file_->Flush() && written;
+  noteError(file_->GetErrno());
   file_.reset();
-  written = ::close(fd_) == 0 && written;
+  if (::close(fd_) != 0) {
+    noteError(errno);
+    written = false;
+  }
   fd_ = -1;
   if (!written) {
-    failure_ = {PbFileResult::SerializeFailed, static_cast<std::size_t>(written_)};
+    failure_ = {PbFileResult::SerializeFailed, static_cast<std::size_t>(written_), error_};
     return failure_;
   }
   if (!staged_.commit()) {

@@ -43,8 +43,9 @@ class ANALYZER_EXPORT PbStreamWriter {
   // Elements framed already (each its tag, length and bytes) as `bytes`, `sizes` the size of each in
   // order: admitted one by one as the calls above admit theirs, then written as they are.
   void writeFramed(std::string_view bytes, const std::vector<std::uint64_t>& sizes);
-  // Ok, OpenFailed, SerializeFailed, or TooLarge with `bytes` the size of the first element
-  // (a field with its tag and length) above `limit` bytes; Ok gives the file's size.
+  // Ok, OpenFailed, SerializeFailed (with the system's error number of the first write, flush or
+  // close that failed), or TooLarge with `bytes` the size of the first element (a field with its
+  // tag and length) above `limit` bytes; Ok gives the file's size.
   // Writes after a failure are ignored; commit() is to be called once.
   PbFileOutcome commit();
 
@@ -55,6 +56,8 @@ class ANALYZER_EXPORT PbStreamWriter {
   void writeHead(int field, std::size_t length);
   // Writes `bytes` past the buffers, straight to the file.
   void writeDirect(std::string_view bytes);
+  // Keeps the first error number the system gave (0 adds nothing).
+  void noteError(int error);
 
   StagedFile staged_;
   std::size_t limit_;
@@ -63,6 +66,7 @@ class ANALYZER_EXPORT PbStreamWriter {
   std::unique_ptr<google::protobuf::io::CodedOutputStream> out_;
   std::uint64_t written_ = 0;
   bool directFailed_ = false;  // a write past the buffers failed
+  int error_ = 0;              // the first error number of a failed write, flush or close
   PbFileOutcome failure_;      // Ok until an element is refused
 };
 

@@ -1,7 +1,7 @@
 // Staging files that a save killed before it ended leaves behind: a sweep removes them, never
 // the staging file of a save that runs (in this process or another), never a final file; the
-// project's sweep runs when its folder is opened or run into, and the refusal of such a
-// project names its folder.
+// project's sweep runs when its folder is opened or run into, and the refusal of a project
+// whose outline holds only its frame names its folder; a saved project's refusal is the check's own.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analyzer/exports.h"
 #include "analyzer/outline.h"
+#include "analyzer/results.h"
 #include "analyzer/simulator.h"
 #include "analyzer/staged_file.h"
 #include "persist_support.h"
@@ -154,6 +157,28 @@ class AbandonedProjectSavesTest : public ::testing::Test {
             killedSave(outline(), "<Project>")};
   }
 
+  // A saved species project: every table file, the outline with its contents.
+  void saveAProject() {
+    auto& tables = *analyzer::TableResults::instance();
+    tables.molecules.table = std::make_shared<analyzer::UIntTable>();
+    tables.molecules.numberTable = std::make_shared<analyzer::UIntTable>();
+    tables.molecules.statisticsNumberTable = std::make_shared<analyzer::StringTable>();
+    tables.mass.table = std::make_shared<analyzer::FloatTable>();
+    for (const char* file :
+         {"dump/simulator.dp", "dump/options.dp", "dump/context.dp", "molecules/molecules.dp",
+          "molecules/numbers.dp", "molecules/statistics_number.dp", "mass/mass.dp"})
+      writeBytes(results_ + "/" + file, "");
+    ASSERT_TRUE(analyzer::Outline::writeProjectFrameWork().ok());
+    ASSERT_TRUE(analyzer::Outline::writeProjectContents().ok());
+  }
+
+  void replaceInOutline(const std::string& from, const std::string& to) {
+    std::string text = readBytes(outline());
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    writeBytes(outline(), text.replace(at, from.size(), to));
+  }
+
   test_files::TempDir dir_;
   std::string results_;
 };
@@ -172,11 +197,40 @@ TEST_F(AbandonedProjectSavesTest, OpeningRemovesThemAndNamesTheUnfinishedProject
             "Outline items:\n\tdump/context\n\tdump/options\n\tdump/simulator\n\tmolecules/molecules\n"
             "\tmolecules/numbers\n\tmolecules/statistics_number\ndo not exist\n"
             "The unfinished project is in the folder " +
-                results_);
+                results_ + " (its run was stopped, or it still runs in another window)");
   for (const std::string& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
   EXPECT_EQ(readBytes(outline()), frame);
   EXPECT_EQ(readBytes(dir_ / ".other.nvk.1-1.tmp"), "another project's");
   EXPECT_EQ(readBytes(results_ + "/notes/.mine.1-1.tmp"), "the user's");
+}
+
+// A project whose save ended is refused as the check words it: nothing calls it unfinished.
+TEST_F(AbandonedProjectSavesTest, ASavedProjectThatLostSomethingIsRefusedAsItStands) {
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+    std::string message;
+  } cases[] = {
+      {"a table file is gone", [&] { std::filesystem::remove(results_ + "/molecules/numbers.dp"); },
+       "File " + results_ + "/molecules/numbers.dp not found"},
+      {"an item is no longer listed",
+       [&] { replaceInOutline("<molecules>molecules numbers statistics_number</molecules>", ""); },
+       "Outline items:\n\tmolecules/molecules\n\tmolecules/numbers\n\tmolecules/statistics_number\ndo not "
+       "exist"},
+      {"the type is unknown", [&] { replaceInOutline("SpeciesReaxc", "Species"); },
+       "Outline " + outline() + " incomplete"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    persist_test::prepareProject(results_);
+    saveAProject();
+    c.damage();
+    const std::string killed = killedSave(results_ + "/mass/mass.dp", "half");
+    const analyzer::Status status = AnalyzerPreopening();
+    EXPECT_EQ(status.code(), AnalyzerError_t::ProjectIncomplete);
+    EXPECT_EQ(status.message(), c.message);
+    EXPECT_FALSE(std::filesystem::exists(killed)) << "the sweep still runs";
+  }
 }
 
 TEST_F(AbandonedProjectSavesTest, ARunIntoTheFolderRemovesThem) {

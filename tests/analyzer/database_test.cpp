@@ -378,7 +378,7 @@ TEST_F(DatabaseTest, AFailedWriteOfLargePiecesKeepsTheFile) {
       status = DatabaseTable::dump(sparse, path);
     }
     EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed) << bytes;
-    EXPECT_EQ(status.message(), "Serialize database " + path + " failed");
+    EXPECT_EQ(status.message(), "Serialize database " + path + " failed: File too large");
     EXPECT_EQ(readBytes(path), good);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
                             std::filesystem::directory_iterator()),

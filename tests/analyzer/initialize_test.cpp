@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "analyzer/options.h"
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
+#include "test_files.h"
 
 namespace analyzer {
 namespace {
@@ -165,9 +167,14 @@ TEST_F(InitializeTest, PreprocessingChecks) {
     std::function<void()> setUp;
     AnalyzerError_t code;
     std::string message;
+    bool permissionsEnforced = false;  // root's too
   };
   const std::string missing = path("missing.out");
   const std::string blocker = write("blocker", "a plain file");
+  const std::string readOnly = path("read-only");
+  fs::create_directory(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   const Case cases[] = {
       {"unknown type", [] { Simulator::instance()->projectType = ProjectType::UnknownReaxc; },
        AnalyzerError_t::NoExpectedProjectType, ""},
@@ -195,7 +202,11 @@ TEST_F(InitializeTest, PreprocessingChecks) {
        AnalyzerError_t::InvalidFilePath, "The results dir is empty"},
       {"results dir below a file",
        [&] { Simulator::instance()->fileContainer.resultDir = blocker + "/proj"; },
-       AnalyzerError_t::NoExpectedError, "Create results dir `" + blocker + "/proj` failed"},
+       AnalyzerError_t::NoExpectedError, "Create results dir `" + blocker + "/proj` failed: Not a directory"},
+      {"results dir in a read-only folder",
+       [&] { Simulator::instance()->fileContainer.resultDir = readOnly + "/proj"; },
+       AnalyzerError_t::NoExpectedError,
+       "Create results dir `" + readOnly + "/proj` failed: Permission denied", true},
       {"results dir is a file", [&] { Simulator::instance()->fileContainer.resultDir = blocker; },
        AnalyzerError_t::NoExpectedError, "Initialize results files container `" + blocker + "` failed"},
   };
@@ -203,10 +214,15 @@ TEST_F(InitializeTest, PreprocessingChecks) {
     ASSERT_TRUE(clear().ok());
     configure(kSmall, {"C", "H", "O"});
     c.setUp();
+    std::optional<test_files::PermissionsEnforced> enforced;
+    if (c.permissionsEnforced) enforced.emplace();
     const Status status = initialize();
+    enforced.reset();
     EXPECT_EQ(status.code(), c.code) << c.name;
     EXPECT_EQ(status.message(), c.message) << c.name;
   }
+  fs::permissions(readOnly, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_TRUE(fs::is_empty(readOnly));
 }
 
 TEST_F(InitializeTest, BondsProjectsArePreparedThenRefused) {

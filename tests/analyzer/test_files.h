@@ -1,8 +1,11 @@
 #pragma once
 // Temporary folders and file bytes for the engine tests.
 
+#include <linux/capability.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -59,6 +62,28 @@ class FileSizeLimit {
  private:
   rlimit saved_{};
   void (*previous_)(int) = SIG_DFL;
+};
+
+// While it lives, file permissions bind the calling thread even when it runs as root: the
+// capabilities that override them are off in this thread only (Linux keeps them per thread).
+class PermissionsEnforced {
+ public:
+  PermissionsEnforced() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~(1U << CAP_DAC_OVERRIDE | 1U << CAP_DAC_READ_SEARCH);
+    active_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~PermissionsEnforced() {
+    if (active_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  PermissionsEnforced(const PermissionsEnforced&) = delete;
+  PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
 };
 
 inline std::string readBytes(const std::string& path) {

@@ -9,7 +9,9 @@
 
 namespace analyzer {
 
-// The outline check (Outline::checkProjectCompleted); sets the project type.
+// The outline check (Outline::checkProjectCompleted), after the sweep of staging files that
+// saves killed before they ended left; sets the project type. The refusal of an outline that
+// holds only its frame also names the project's folder.
 ANALYZER_EXPORT Status preopening();
 
 // Loads the project whose outline the file container names. The state it fills is

@@ -19,6 +19,9 @@ class ANALYZER_EXPORT Outline {
   // The pre-open check: the outline reads, every listed table exists as a file of the
   // results folder, and every item the project type requires is listed.
   static Status checkProjectCompleted();
+  // True when the outline lists no result item: the frame a run writes before it starts, which
+  // its save never completed (the run was stopped, or it still runs).
+  static bool holdsOnlyTheFrame();
   // Removes the staging files that saves killed before they ended left beside the outline
   // and in the item folders of its results folder; a save that runs keeps its own.
   static void removeAbandonedSaves();

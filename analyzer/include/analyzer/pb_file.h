@@ -31,6 +31,7 @@ ANALYZER_EXPORT std::size_t& pbMessageLimit();
 struct PbFileOutcome {
   PbFileResult result = PbFileResult::Ok;
   std::size_t bytes = 0;  // the message's size (write) or the file's size (read)
+  int error = 0;          // the system's error number where a write the system refused tells it, else 0
 };
 
 // Replaces the file at `path` by the serialised message, refused as TooLarge above `limit` bytes.

@@ -220,7 +220,11 @@ class LauncherTest : public QObject {
     QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
     QCOMPARE(launcher.exitCode(), 0);
     const QString log = QString::fromUtf8(gui_test::readFile(home + "/.local/share/Nivarel-Lesk/nvk.log"));
+    // The context the warm-up made current on this display, not a claim.
+    const QString context = gui_test::openGLContextHere();
+    QVERIFY(!context.isEmpty());
     QVERIFY(log.contains("OpenGL subsystem initialized successfully"));
+    QVERIFY2(log.contains("OpenGL context warmed up: " + context), qPrintable(context + "\n" + log));
     QVERIFY(log.contains("Nivarel GUI shutdown (exitCode=0)"));
   }
 

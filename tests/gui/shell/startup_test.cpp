@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
@@ -142,8 +143,18 @@ class StartupTest : public QObject {
     QVERIFY(reported(run, "BOX").isEmpty());
     const QString log = QString::fromUtf8(gui_test::readFile(home + "/.local/share/Nivarel-Lesk/nvk.log"));
     QVERIFY(log.contains("Nivarel GUI bootstrap start (argc=2)"));
-    QVERIFY(log.contains("skipping the OpenGL warm-up"));
-    QVERIFY(!log.contains("OpenGL subsystem initialized successfully"));
+    // The warm-up's lines say what a context on this platform and display does.
+    const QString context = gui_test::openGLContextHere();
+    if (context.isEmpty()) {
+      const QRegularExpression warning(
+          R"(\[W\] \[\d+\]: OpenGL warm-up failed on platform offscreen: no OpenGL context can be created\n)");
+      QVERIFY2(log.contains(warning), qPrintable(log));
+      QVERIFY(!log.contains("OpenGL subsystem initialized successfully"));
+    } else {
+      QVERIFY2(log.contains("OpenGL subsystem initialized successfully"), qPrintable(log));
+      QVERIFY2(log.contains("OpenGL context warmed up: " + context), qPrintable(context + "\n" + log));
+      QVERIFY(!log.contains("OpenGL warm-up failed"));
+    }
     QVERIFY(log.contains("Nivarel GUI shutdown (exitCode=0)"));
   }
 

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -85,6 +88,21 @@ QProcessEnvironment launcherEnvironment(const QString& home) {
   env.remove("LD_LIBRARY_PATH");
   setHome(env, home);
   return env;
+}
+
+QString openGLContextHere() {
+  QOpenGLContext context;
+  if (!context.create()) return {};
+  QOffscreenSurface surface;
+  surface.setFormat(context.format());
+  surface.create();
+  if (!surface.isValid() || !context.makeCurrent(&surface)) return {};
+  QOpenGLFunctions* gl = context.functions();
+  const QString text = QString::fromLatin1(reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER))) +
+                       ", OpenGL " +
+                       QString::fromLatin1(reinterpret_cast<const char*>(gl->glGetString(GL_VERSION)));
+  context.doneCurrent();
+  return text;
 }
 
 bool isChild() { return qEnvironmentVariableIsSet(kChildMarker); }

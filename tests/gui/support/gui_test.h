@@ -37,6 +37,10 @@ QByteArray readFile(const QString& path);
 // LD_LIBRARY_PATH (our libraries must come through RUNPATHs), its own HOME and XDG folders under `home`.
 QProcessEnvironment launcherEnvironment(const QString& home);
 
+// The renderer and version ("llvmpipe (...), OpenGL 4.5 ...") of an OpenGL context made current
+// on an offscreen surface of this process's platform and display; empty when none can be.
+QString openGLContextHere();
+
 // Whether this process is a child started by runChild.
 bool isChild();
 

@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPixmap>
-#include <QOpenGLWidget>
+#include <QScreen>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,14 +30,6 @@ namespace {
 
 constexpr const char* kVersion = "2.1.6";
 constexpr const char* kLogPattern = "[%Y-%m-%d %H:%M:%S.%e] [%^%L%$] [%t]: %v";
-
-// Platforms without OpenGL (offscreen, minimal) or a display without GLX cannot host an OpenGL widget.
-bool openGLAvailable() {
-  const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
-  QOpenGLContext context;
-  return context.create();
-}
 
 int failStart(const char* titleTemplate, const QString& text) {
   const QString title = QCoreApplication::translate("QObject", titleTemplate).arg(QAPP_NAME);
@@ -78,36 +71,48 @@ void endOnTermination(QApplication* app, MainWindow* window) {
 
 }  // namespace
 
-// Creates and drops a hidden OpenGL widget once, so the first real one starts quickly.
+// Makes an OpenGL context current once on an offscreen surface, so that the first OpenGL view
+// starts quickly. No widget takes part: an OpenGL child turns its window into an OpenGL-composed
+// one for good, and on an X server without a compositor (VNC, X forwarding, a plain window
+// manager) such a window no longer redraws what a closed box uncovers.
 class OpenGLSettings : public QObject {
  public:
   static OpenGLSettings& instance(QWidget* host) {
     static OpenGLSettings settings(host);
     return settings;
   }
-  // False where the platform has no OpenGL context and the warm-up was skipped.
-  bool warmedUp() const { return warmedUp_; }
+  // Whether a context was created and made current.
+  bool warmedUp() const { return failure_.isEmpty(); }
+  // The renderer and version of that context; why there was none when the warm-up failed.
+  const QString& context() const { return context_; }
+  const QString& failure() const { return failure_; }
 
  private:
   explicit OpenGLSettings(QWidget* host) {
-    if (!openGLAvailable()) {
-      LOG_WARN("No OpenGL context on platform {}, skipping the OpenGL warm-up", QGuiApplication::platformName());
+    QScreen* screen = host->screen();
+    QOpenGLContext context;
+    context.setScreen(screen);
+    if (!context.create()) {
+      failure_ = QStringLiteral("no OpenGL context can be created");
       return;
     }
-    // A window of its own, not a child of the host: an OpenGL child turns the host into an
-    // OpenGL-composed window for good, and on an X server without a compositor (VNC, X
-    // forwarding, a plain window manager) such a window no longer redraws what a closed box
-    // uncovers. It warms up the same context on the host's screen.
-    auto* widget = new QOpenGLWidget();
-    widget->setScreen(host->screen());
-    widget->setAttribute(Qt::WA_DeleteOnClose);
-    widget->hide();
-    QPointer<QOpenGLWidget> guard(widget);
-    QTimer::singleShot(0, Qt::PreciseTimer, this, [guard] { delete guard.data(); });
-    warmedUp_ = true;
+    QOffscreenSurface surface(screen);
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface)) {
+      failure_ = QStringLiteral("the OpenGL context cannot be made current");
+      return;
+    }
+    QOpenGLFunctions* gl = context.functions();
+    const auto text = [gl](GLenum name) {
+      return QString::fromLatin1(reinterpret_cast<const char*>(gl->glGetString(name)));
+    };
+    context_ = text(GL_RENDERER) + QStringLiteral(", OpenGL ") + text(GL_VERSION);
+    context.doneCurrent();
   }
 
-  bool warmedUp_ = false;
+  QString context_;
+  QString failure_;
 };
 
 }  // namespace gui::internal
@@ -142,7 +147,12 @@ int NivarelMain(int argc, char** argv) {
   LOG_INFO("Application backend initialized successfully");
 
   auto* window = new MainWindow(nullptr);
-  if (OpenGLSettings::instance(window).warmedUp()) LOG_INFO("OpenGL subsystem initialized successfully");
+  if (const OpenGLSettings& openGL = OpenGLSettings::instance(window); openGL.warmedUp()) {
+    LOG_INFO("OpenGL subsystem initialized successfully");
+    LOG_INFO("OpenGL context warmed up: {}", openGL.context());
+  } else {
+    LOG_WARN("OpenGL warm-up failed on platform {}: {}", QGuiApplication::platformName(), openGL.failure());
+  }
   resizeWidgetAndMoveToCenter(window, 0.7f, 0.7f);
   endOnTermination(app.get(), window);
   window->onStartRequested();

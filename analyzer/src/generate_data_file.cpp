@@ -302,6 +302,10 @@ Status generateDataFileRun(GenerateDataArgs& args, GenerateDataContents& content
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::ParseStruct2dataDataFailed,
                                   "Parse struct2data generated data file failed"));
   }
+  contents.ignored_terms = struct2data::ignored_terms();
+  for (const auto& term : contents.ignored_terms) {
+    LOG_WARN("struct2data left a missing term at zero, as errors are ignored: {}", term);
+  }
   LOG_INFO("struct2data data parsed; formatted output ready for '{}'", args.output_fpath);
   return {};
 }

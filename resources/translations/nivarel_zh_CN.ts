@@ -1103,6 +1103,22 @@ Do you want to replace it?</source>
         <source>Formatted data differs from file %1. Save and overwrite before exit?</source>
         <translation>格式化数据与文件 %1 不同。退出前是否保存并覆盖？</translation>
     </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>…… 另有 %1 项</translation>
+    </message>
+    <message>
+        <source>Missing Force Field Terms</source>
+        <translation>缺少力场项</translation>
+    </message>
+    <message>
+        <source>The force field %1 lacks %2 of the terms this structure needs. As errors are ignored, the data file was still written, with zero parameters for them:</source>
+        <translation>力场 %1 缺少此结构所需的 %2 项。由于忽略了错误，数据文件仍已写出，这些项的参数均为零：</translation>
+    </message>
+    <message>
+        <source>A simulation with this file runs without these terms. Add them to the force field, or uncheck -ignore to stop at the first missing term.</source>
+        <translation>用此文件进行的模拟将不含这些项。请将它们补入力场，或取消勾选 -ignore，使转换在第一个缺失项处停止。</translation>
+    </message>
 </context>
 <context>
     <name>GenerateDataFileWidget</name>

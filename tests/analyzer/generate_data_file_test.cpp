@@ -249,6 +249,8 @@ class GenerateDataFileRunTest : public LogCapture {
                   dir_ / "frc_files/cvff_test.frc");
     fs::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/pcff_test.frc",
                   dir_ / "frc_files/pcff_test.frc");
+    fs::copy_file(std::string(NIVAREL_TEST_DATA) + "/struct2data/pcff_missing_bondbond.frc",
+                  dir_ / "frc_files/pcff_missing_bondbond.frc");
     args_.input_fpath = std::string(NIVAREL_TEST_DATA) + "/struct2data/ethane";
     args_.output_fpath = dir_ / "ethane.data";
     args_.force_filed = "cvff_test";
@@ -278,6 +280,7 @@ TEST_F(GenerateDataFileRunTest, RunsTheConverterAndParsesItsFile) {
   EXPECT_EQ(contents_.text.header_lines[9], "");
   EXPECT_EQ(contents_.text.mapper.atom_items.size(), 2u);
   EXPECT_EQ(contents_.text.mapper.atom_items.at(2).type_name, "hc");
+  EXPECT_THAT(contents_.ignored_terms, IsEmpty());
   EXPECT_THAT(log(), HasSubstr("info|struct2data generate `" + args_.intermediate_fpath +
                                "` successfully\n"
                                "info|struct2data intermediate data produced at '" +
@@ -324,6 +327,27 @@ TEST_F(GenerateDataFileRunTest, FormattedTextOfAConverterRunParsesBackToTheSameP
     }
   }
   EXPECT_EQ(contents_.text.cross_term_lines.size(), 0u) << "the last run is of class I";
+}
+
+// A run that succeeds only because a missing term was ignored says which; the next complete run says none.
+TEST_F(GenerateDataFileRunTest, IgnoredTermsReachTheContents) {
+  args_.input_fpath = std::string(NIVAREL_TEST_DATA) + "/struct2data/benzene";
+  args_.class_type = "II";
+  args_.force_filed = "pcff_missing_bondbond";
+  args_.ignore_error = true;
+  testing::internal::CaptureStdout();
+  auto status = analyzer::generateDataFileRun(args_, contents_);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(status.ok()) << status.to_string();
+  EXPECT_THAT(contents_.ignored_terms, ElementsAre("Unable to find bondbond data for cp cp cp"));
+  EXPECT_THAT(log(), HasSubstr("warning|struct2data left a missing term at zero, as errors are ignored: "
+                               "Unable to find bondbond data for cp cp cp\n"));
+  EXPECT_EQ(contents_.text.header_lines[2], "     18 angles\n");
+
+  args_.force_filed = "pcff_test";
+  status = analyzer::generateDataFileRun(args_, contents_);
+  ASSERT_TRUE(status.ok()) << status.to_string();
+  EXPECT_THAT(contents_.ignored_terms, IsEmpty());
 }
 
 TEST_F(GenerateDataFileRunTest, RefusedArgumentsDoNotStartTheConverter) {

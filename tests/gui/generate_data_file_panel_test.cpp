@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <csignal>
 #include <functional>
+#include <optional>
 
 #include "gui/tools/generate_data_file_widget.h"
 #include "gui_test.h"
@@ -28,6 +29,7 @@ namespace {
 
 const QString kEthane = NIVAREL_TEST_DATA "/struct2data/ethane";
 const QString kWater = NIVAREL_TEST_DATA "/struct2data/water";
+const QString kBenzene = NIVAREL_TEST_DATA "/struct2data/benzene";
 
 QLineEdit* field(QWidget* panel, const char* name) { return child<QLineEdit>(panel, name); }
 QPlainTextEdit* formattedEditor(QWidget* panel) {
@@ -74,6 +76,31 @@ void saveScreenshot(QWidget* widget, const QString& name) {
   QDir().mkpath(NIVAREL_BIN_DIR "/../screenshots");
   widget->grab().save(QStringLiteral(NIVAREL_BIN_DIR "/../screenshots/") + name + ".png");
 }
+
+// Keeps the converter editor's text of the moment a message box titled `title` is shown, and a picture of the
+// box.
+class BoxShownSnapshot : public QObject {
+ public:
+  BoxShownSnapshot(QWidget* panel, QString title) : panel_(panel), title_(std::move(title)) {
+    qApp->installEventFilter(this);
+  }
+  ~BoxShownSnapshot() override { qApp->removeEventFilter(this); }
+  std::optional<QString> editorText;
+  QPixmap picture;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (event->type() == QEvent::Show && box && box->windowTitle() == title_ && !editorText) {
+      editorText = child<QPlainTextEdit>(panel_, "struct2dataPlainTextEdit")->toPlainText();
+      QTimer::singleShot(0, box, [this, box] { picture = box->grab(); });
+    }
+    return false;
+  }
+
+ private:
+  QWidget* panel_;
+  QString title_;
+};
 
 // Lowers the file-size limit of this process for its life, so writes beyond `bytes` fail.
 class FileSizeLimit {
@@ -372,6 +399,111 @@ class GenerateDataFilePanelTest : public QObject {
     } else {
       QVERIFY(!QFileInfo::exists(fileB));
     }
+  }
+
+  // A run that succeeds only because missing terms were ignored names them in a warning before the
+  // converter's file is shown; the data file is still confirmed and written.
+  void aRunPastMissingTermsWarnsAndStillWrites_data() {
+    QTest::addColumn<QString>("classType");
+    QTest::addColumn<QString>("forceField");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<int>("failedCode");  // without -ignore
+    QTest::newRow("one bond-bond term")
+        << "II"
+        << "pcff_missing_bondbond" << 1 << QStringList{"Unable to find bondbond data for cp cp cp"} << 14;
+    QTest::newRow("none of the types") << "I"
+                                       << "hbn_cvff" << 12
+                                       << QStringList{"Unable to find mass for cp",
+                                                      "Unable to find vdw data for cp",
+                                                      "Unable to find mass for hp",
+                                                      "Unable to find vdw data for hp",
+                                                      "Unable to find bond data for cp cp",
+                                                      "Unable to find bond data for cp hp",
+                                                      "Unable to find angle data for cp cp cp",
+                                                      "Unable to find angle data for cp cp hp",
+                                                      "Unable to find torsion data for cp cp cp cp",
+                                                      "Unable to find torsion data for cp cp cp hp",
+                                                      "... and 2 more"}
+                                       << 10;
+  }
+
+  void aRunPastMissingTermsWarnsAndStillWrites() {
+    QFETCH(QString, classType);
+    QFETCH(QString, forceField);
+    QFETCH(int, count);
+    QFETCH(QStringList, named);
+    QFETCH(int, failedCode);
+    GenerateDataFilePanel panel(nullptr);
+    panel.resize(950, 619);
+    panel.show();
+    const QString base = tools_test::copyStructure(kBenzene, folder_);
+    const QString output = folder_ + "/benzene.data";
+    fill(panel, base, output, forceField);
+    child<QComboBox>(&panel, "classComboBox")->setCurrentText(classType);
+    const QString title = "Missing Force Field Terms";
+    BoxShownSnapshot snapshot(&panel, title);
+    gui_test::LogCapture log;
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+    generate(panel, [](ConfirmDataContextWidget* dialog) {
+      // Types whose mass is missing come with mass 0, which the dialog refuses: the user types one.
+      for (int row = 0; row < dialog->table()->rowCount(); ++row) {
+        if (dialog->table()->item(row, 2)->text().toDouble() == 0.0)
+          dialog->table()->item(row, 2)->setText("1.0");
+      }
+      accept(dialog);
+    });
+
+    const auto shown = boxes();
+    QCOMPARE(shown.size(), 1u);
+    QCOMPARE(shown[0].title, title);
+    const QString text = "The force field " + forceField + " lacks " + QString::number(count) +
+                         " of the terms this structure needs. As errors are ignored, the data file was "
+                         "still written, with zero parameters for them:\n\n" +
+                         named.join('\n') +
+                         "\n\nA simulation with this file runs without these terms. Add them to the force "
+                         "field, or uncheck -ignore to stop at the first missing term.";
+    QCOMPARE(shown[0].text, text);
+    QVERIFY(log.contains("Missing Force Field Terms: " + text.toStdString()));
+    // The warning came before the converter's file replaced the reference text.
+    QVERIFY(snapshot.editorText && snapshot.editorText->contains("COMMAND LINE"));
+    const QString intermediate = QString::fromUtf8(gui_test::readFile(folder_ + "/benzene_struct2data.data"));
+    QCOMPARE(child<QPlainTextEdit>(&panel, "struct2dataPlainTextEdit")->toPlainText(), intermediate);
+    const QString written = QString::fromUtf8(gui_test::readFile(output));
+    QVERIFY2(written.startsWith("# Nivarel formatted lammps data file ") && written.contains("12 atoms\n"),
+             qPrintable(written));
+    QCOMPARE(formattedEditor(&panel)->toPlainText(), written);
+    if (count == 1) {
+      // The other angle type keeps its bond-bond term.
+      QVERIFY2(intermediate.contains(
+                   "  1     0.0000     0.0000     0.0000 \n  2     1.0795     1.4170     1.0982 \n"),
+               qPrintable(intermediate));
+      QTRY_VERIFY(!snapshot.picture.isNull());
+      QDir().mkpath(NIVAREL_BIN_DIR "/../screenshots");
+      snapshot.picture.save(NIVAREL_BIN_DIR "/../screenshots/generate_data_file_missing_terms.png");
+    }
+
+    // Without -ignore the same run fails at the first missing term, with no warning.
+    child<QCheckBox>(&panel, "ignoreErrorCheckBox")->setChecked(false);
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Yes);
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Yes);
+    gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
+    press(&panel, "generatePushButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.isGenerating(), 120000);
+    std::vector<gui_test::BoxAnswerer::Box> all;
+    for (int waited = 0; all.size() < 3 && waited < 10000; waited += 10) {
+      QTest::qWait(10);
+      const auto more = boxes();
+      all.insert(all.end(), more.begin(), more.end());
+    }
+    QCOMPARE(all.size(), 3u);
+    QCOMPARE(all[0].title, QString("Confirm Overwrite"));
+    QCOMPARE(all[2].title, QString("GenerateStruct2dataDataFailed"));
+    QCOMPARE(all[2].text,
+             "Call struct2data to generate data file failed\n"
+             "Error getting forcefield parameters, return code = " +
+                 QString::number(failedCode));
+    QVERIFY(!panel.hasUnsavedFormattedText());
   }
 
   void trimmedPathsAndRefusedRequests() {

@@ -84,7 +84,7 @@ inline QString prepareDataRoot() {
   const QString root = gui_test::makeFolder("data-root");
   const QString frc = root + "/frc_files";
   QDir().mkpath(frc);
-  for (const char* name : {"hbn_cvff.frc", "cvff_test.frc", "pcff_test.frc"}) {
+  for (const char* name : {"hbn_cvff.frc", "cvff_test.frc", "pcff_test.frc", "pcff_missing_bondbond.frc"}) {
     QFile::copy(QStringLiteral(NIVAREL_TEST_DATA "/struct2data/") + name, frc + "/" + name);
   }
   const QDir shared(QStringLiteral(NIVAREL_SHARED_TESTDATA "/frc"));

@@ -31,6 +31,7 @@ class ToolPanelsTranslationTest : public QObject {
                 ->toPlainText()
                 .startsWith(QString::fromUtf8("用法：struct2data")));
     QCOMPARE(GenerateDataFilePanel::tr("Invalid Shift"), QString::fromUtf8("无效的平移量"));
+    QCOMPARE(GenerateDataFilePanel::tr("Missing Force Field Terms"), QString::fromUtf8("缺少力场项"));
     QVERIFY(GenerateDataFilePanel::tr(
                 "No force field file found. Copy a .frc file into %1 and open this panel again.")
                 .startsWith(QString::fromUtf8("未找到力场文件")));

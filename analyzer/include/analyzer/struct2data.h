@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analyzer/analyzer_export.h"
 
@@ -16,6 +17,11 @@ namespace struct2data {
 // Why the calling thread's last struct2data_main failed, a line per message of the converter
 // ("No molecules in system", "Error reading .car, return code = 32"); empty after a success.
 ANALYZER_EXPORT std::string failure_cause();
+
+// The missing force-field terms that the calling thread's last struct2data_main went past because of
+// "-ignore" and left at zero parameters, one message each ("Unable to find bondbond data for hpan c ct");
+// empty when nothing was missing or the run failed.
+ANALYZER_EXPORT std::vector<std::string> ignored_terms();
 
 // 1 when any byte of the text is 0x80 or above, else 0.
 ANALYZER_EXPORT int has_utf8(const char* text);

@@ -140,6 +140,10 @@ struct ANALYZER_EXPORT GenerateDataText {
 // Result of the data-file tool.
 struct ANALYZER_EXPORT GenerateDataContents {
   GenerateDataText text;
+  // The converter's messages of the force-field terms it did not find and, as errors were ignored,
+  // wrote with zero parameters ("Unable to find bondbond data for hpan c ct"); empty when none was
+  // missing.
+  std::vector<std::string> ignored_terms;
 
   static inline const std::vector<std::string> NAMES{"Pairs", "Bonds", "Angles", "Dihedrals", "Impropers"};
 

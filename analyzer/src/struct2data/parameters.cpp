@@ -1,6 +1,8 @@
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "struct2data/state.h"
 
@@ -20,12 +22,23 @@ constexpr int EQ_OOP = 5;
 constexpr int kBodyOrders[6][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {3, 1, 0, 2},
                                    {3, 1, 2, 0}, {2, 1, 0, 3}, {2, 1, 3, 0}};
 
-// Set when a missing parameter has ended the search.
-bool stopped = false;
+// Prints the message of a missing parameter term. With the ignore setting on the term keeps zero
+// parameters, its message is kept for the caller and the search goes on (0); otherwise the search ends
+// with `code`.
+int Missing(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Ends the search at a missing parameter: its code, or success when the ignore setting is on.
-int Missing(int code) {
-  stopped = true;
+int Missing(int code, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list copy;
+  va_copy(copy, args);
+  const int size = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  va_end(args);
+  std::fputs(text.c_str(), stdout);
+  if (iflag) ReportIgnored(text);
   return condexit(code);
 }
 
@@ -186,17 +199,24 @@ int find_angleangle_data(const char* const* names, const FrcItem& item, double m
   return any ? 0 : -1;
 }
 
-// The angle-angle parameters (M1 M2 M3 theta1 theta2 theta3) of the centre-second tuple of types `t`.
+// The angle-angle parameters (M1 M2 M3 theta1 theta2 theta3) of the centre-second tuple of types `t`;
+// -1, and `params` left as they were, when the force field has none.
 int AngleAngleParameters(const int t[4], const char* message, double params[6]) {
   const char* names[4] = {TypeName(t[0]), TypeName(t[1]), TypeName(t[2]), TypeName(t[3])};
-  params[3] = AngleTheta(t[0], t[1], t[2]);
-  params[4] = AngleTheta(t[2], t[1], t[3]);
-  params[5] = AngleTheta(t[0], t[1], t[3]);
-  if (find_angleangle_data(names, ff_angang, params) == 0) return 0;
-  const char* eq[4];
-  Equivalents(4, names, EQ_OOP, eq);
-  PrintEquivalences(message, 4, names, eq);
-  return find_angleangle_data(eq, ff_angang, params);
+  double found[6];
+  found[3] = AngleTheta(t[0], t[1], t[2]);
+  found[4] = AngleTheta(t[2], t[1], t[3]);
+  found[5] = AngleTheta(t[0], t[1], t[3]);
+  int k = find_angleangle_data(names, ff_angang, found);
+  if (k < 0) {
+    const char* eq[4];
+    Equivalents(4, names, EQ_OOP, eq);
+    PrintEquivalences(message, 4, names, eq);
+    k = find_angleangle_data(eq, ff_angang, found);
+  }
+  if (k < 0) return -1;
+  std::memcpy(params, found, sizeof(found));
+  return 0;
 }
 
 void PrintParameters(const char* heading, int count, int members, const int* (*types)(int),
@@ -220,11 +240,11 @@ int AtomTypeParameters() {
   for (int t = 0; t < no_atom_types; ++t) {
     AtomTypeRecord& at = atomtypes[t];
     int k = find_match(at.potential, ff_atomtypes);
-    if (k < 0) {
-      printf(" Unable to find mass for %s\n", at.potential);
-      return Missing(10);
+    if (k >= 0) {
+      at.mass = ff_atomtypes.data[k].ff_param[0];
+    } else if (int rc = Missing(10, " Unable to find mass for %s\n", at.potential)) {
+      return rc;
     }
-    at.mass = ff_atomtypes.data[k].ff_param[0];
     k = find_match(at.potential, ff_vdw);
     if (k < 0) {
       const char* eq = Equivalent(at.potential, EQ_NONBOND);
@@ -232,8 +252,8 @@ int AtomTypeParameters() {
       k = find_match(eq, ff_vdw);
     }
     if (k < 0) {
-      printf(" Unable to find vdw data for %s\n", at.potential);
-      return Missing(11);
+      if (int rc = Missing(11, " Unable to find vdw data for %s\n", at.potential)) return rc;
+      continue;
     }
     const double* p = ff_vdw.data[k].ff_param;
     if (forcefield & FF_TYPE_CLASS2) {
@@ -259,8 +279,8 @@ int BondParameters() {
     Names(bt.types, 2, names);
     int k = SearchWithEquivalents(ff_bond, 2, names, EQ_BOND, true, " Using equivalences for bond", nullptr);
     if (k < 0) {
-      printf(" Unable to find bond data for %s %s\n", names[0], names[1]);
-      return Missing(12);
+      if (int rc = Missing(12, " Unable to find bond data for %s %s\n", names[0], names[1])) return rc;
+      continue;
     }
     const double* p = ff_bond.data[k].ff_param;
     if (forcefield & FF_TYPE_CLASS2) {
@@ -284,34 +304,38 @@ int AngleParameters() {
     Names(at.types, 3, names);
     int k = SearchWithEquivalents(ff_ang, 3, names, EQ_ANGLE, true, " Using equivalences for angle", nullptr);
     if (k < 0) {
-      printf(" Unable to find angle data for %s %s %s\n", names[0], names[1], names[2]);
-      return Missing(13);
+      if (int rc = Missing(13, " Unable to find angle data for %s %s %s\n", names[0], names[1], names[2])) {
+        return rc;
+      }
+    } else if (!class2) {
+      at.params[0] = ff_ang.data[k].ff_param[1];
+      at.params[1] = ff_ang.data[k].ff_param[0];
+    } else {
+      for (int i = 0; i < 4; ++i) at.params[i] = ff_ang.data[k].ff_param[i];
     }
-    const double* p = ff_ang.data[k].ff_param;
-    if (!class2) {
-      at.params[0] = p[1];
-      at.params[1] = p[0];
-      continue;
-    }
-    for (int i = 0; i < 4; ++i) at.params[i] = p[i];
+    if (!class2) continue;
     double r1 = BondLength(at.types[0], at.types[1]);
     double r2 = BondLength(at.types[1], at.types[2]);
     const char* eq[3];
     Equivalents(3, names, EQ_ANGLE, eq);
     PrintEquivalences(" Using equivalences for 3 body cross terms", 3, names, eq);
     k = SearchCrossTerm(ff_bonbon, 3, names, eq, nullptr);
-    if (k < 0) {
-      printf(" Unable to find bondbond data for %s %s %s\n", names[0], names[1], names[2]);
-      return Missing(14);
+    if (k >= 0) {
+      at.bondbond_cross_term[0] = ff_bonbon.data[k].ff_param[0];
+      at.bondbond_cross_term[1] = r1;
+      at.bondbond_cross_term[2] = r2;
+    } else if (int rc = Missing(14, " Unable to find bondbond data for %s %s %s\n", names[0], names[1],
+                                names[2])) {
+      return rc;
     }
-    at.bondbond_cross_term[0] = ff_bonbon.data[k].ff_param[0];
-    at.bondbond_cross_term[1] = r1;
-    at.bondbond_cross_term[2] = r2;
     int reversed = 0;
     k = SearchCrossTerm(ff_bonang, 3, names, eq, &reversed);
     if (k < 0) {
-      printf(" Unable to find bondangle data for %s %s %s\n", names[0], names[1], names[2]);
-      return Missing(15);
+      if (int rc =
+              Missing(15, " Unable to find bondangle data for %s %s %s\n", names[0], names[1], names[2])) {
+        return rc;
+      }
+      continue;
     }
     const double* q = ff_bonang.data[k].ff_param;
     at.bondangle_cross_term[0] = reversed ? q[1] : q[0];
@@ -346,43 +370,56 @@ int DihedralCrossTerms(DihedralTypeRecord& dt, const char* const* names) {
   const char* eq[4];
   Equivalents(4, names, EQ_TORSION, eq);
   PrintEquivalences(" Using equivalences for linear 4 body cross terms ", 4, names, eq);
+  // 0 when the search may go on past a missing term.
   auto missing = [&](const char* what, int code) {
-    printf(" Unable to find %s data for %s %s %s %s\n", what, names[0], names[1], names[2], names[3]);
-    return Missing(code);
+    return Missing(code, " Unable to find %s data for %s %s %s %s\n", what, names[0], names[1], names[2],
+                   names[3]);
   };
 
   int reversed = 0;
   int k = SearchCrossTerm(ff_endbontor, 4, names, eq, &reversed);
-  if (k < 0) return missing("endbonddihedral", 17);
-  const double* p = ff_endbontor.data[k].ff_param;
-  for (int i = 0; i < 3; ++i) {
-    dt.endbonddihedral_cross_term[i] = reversed ? p[i + 3] : p[i];
-    dt.endbonddihedral_cross_term[i + 3] = reversed ? p[i] : p[i + 3];
+  if (k >= 0) {
+    const double* p = ff_endbontor.data[k].ff_param;
+    for (int i = 0; i < 3; ++i) {
+      dt.endbonddihedral_cross_term[i] = reversed ? p[i + 3] : p[i];
+      dt.endbonddihedral_cross_term[i + 3] = reversed ? p[i] : p[i + 3];
+    }
+    dt.endbonddihedral_cross_term[6] = r1;
+    dt.endbonddihedral_cross_term[7] = r3;
+  } else if (int rc = missing("endbonddihedral", 17)) {
+    return rc;
   }
-  dt.endbonddihedral_cross_term[6] = r1;
-  dt.endbonddihedral_cross_term[7] = r3;
 
   k = SearchCrossTerm(ff_midbontor, 4, names, eq, nullptr);
-  if (k < 0) return missing("midbonddihedral", 18);
-  p = ff_midbontor.data[k].ff_param;
-  for (int i = 0; i < 3; ++i) dt.midbonddihedral_cross_term[i] = p[i];
-  dt.midbonddihedral_cross_term[3] = r2;
+  if (k >= 0) {
+    const double* p = ff_midbontor.data[k].ff_param;
+    for (int i = 0; i < 3; ++i) dt.midbonddihedral_cross_term[i] = p[i];
+    dt.midbonddihedral_cross_term[3] = r2;
+  } else if (int rc = missing("midbonddihedral", 18)) {
+    return rc;
+  }
 
   k = SearchCrossTerm(ff_angtor, 4, names, eq, &reversed);
-  if (k < 0) return missing("angledihedral", 19);
-  p = ff_angtor.data[k].ff_param;
-  for (int i = 0; i < 3; ++i) {
-    dt.angledihedral_cross_term[i] = reversed ? p[i + 3] : p[i];
-    dt.angledihedral_cross_term[i + 3] = reversed ? p[i] : p[i + 3];
+  if (k >= 0) {
+    const double* p = ff_angtor.data[k].ff_param;
+    for (int i = 0; i < 3; ++i) {
+      dt.angledihedral_cross_term[i] = reversed ? p[i + 3] : p[i];
+      dt.angledihedral_cross_term[i + 3] = reversed ? p[i] : p[i + 3];
+    }
+    dt.angledihedral_cross_term[6] = theta1;
+    dt.angledihedral_cross_term[7] = theta2;
+  } else if (int rc = missing("angledihedral", 19)) {
+    return rc;
   }
-  dt.angledihedral_cross_term[6] = theta1;
-  dt.angledihedral_cross_term[7] = theta2;
 
   k = SearchCrossTerm(ff_angangtor, 4, names, eq, nullptr);
-  if (k < 0) return missing("angleangledihedral", 20);
-  dt.angleangledihedral_cross_term[0] = ff_angangtor.data[k].ff_param[0];
-  dt.angleangledihedral_cross_term[1] = theta1;
-  dt.angleangledihedral_cross_term[2] = theta2;
+  if (k >= 0) {
+    dt.angleangledihedral_cross_term[0] = ff_angangtor.data[k].ff_param[0];
+    dt.angleangledihedral_cross_term[1] = theta1;
+    dt.angleangledihedral_cross_term[2] = theta2;
+  } else if (int rc = missing("angleangledihedral", 20)) {
+    return rc;
+  }
 
   int cp = -1;
   for (int a = 0; a < no_atom_types; ++a) {
@@ -403,6 +440,23 @@ int DihedralCrossTerms(DihedralTypeRecord& dt, const char* const* names) {
   return 0;
 }
 
+// The torsion parameters of a dihedral type from its force-field entry.
+void TorsionParameters(DihedralTypeRecord& dt, const FrcEntry& e, const char* const* names) {
+  const double* p = e.ff_param;
+  if (forcefield & FF_TYPE_CLASS1) {
+    double m = 1.0;
+    if (e.ff_types[0][0] == '*') m *= std::fmax(1.0, atomtypes[dt.types[1]].no_connect - 1);
+    if (e.ff_types[3][0] == '*') m *= std::fmax(1.0, atomtypes[dt.types[2]].no_connect - 1);
+    dt.params[0] = p[0] / m;
+    dt.params[1] = PhaseSign(p[2], names);
+    dt.params[2] = p[1];
+  } else if (forcefield & FF_TYPE_OPLSAA) {
+    for (int i = 0; i < 4; ++i) dt.params[i] = p[i];
+  } else {
+    for (int i = 0; i < 6; ++i) dt.params[i] = p[i];
+  }
+}
+
 int DihedralParameters() {
   for (DihedralTypeRecord& dt : dihedraltypes) {
     const char* names[4];
@@ -410,24 +464,15 @@ int DihedralParameters() {
     int k = SearchWithEquivalents(ff_tor, 4, names, EQ_TORSION, true, " Using equivalences for dihedral",
                                   nullptr);
     if (k < 0) {
-      printf(" Unable to find torsion data for %s %s %s %s\n", names[0], names[1], names[2], names[3]);
-      return Missing(16);
-    }
-    const FrcEntry& e = ff_tor.data[k];
-    const double* p = e.ff_param;
-    if (forcefield & FF_TYPE_CLASS1) {
-      double m = 1.0;
-      if (e.ff_types[0][0] == '*') m *= std::fmax(1.0, atomtypes[dt.types[1]].no_connect - 1);
-      if (e.ff_types[3][0] == '*') m *= std::fmax(1.0, atomtypes[dt.types[2]].no_connect - 1);
-      dt.params[0] = p[0] / m;
-      dt.params[1] = PhaseSign(p[2], names);
-      dt.params[2] = p[1];
-    } else if (forcefield & FF_TYPE_OPLSAA) {
-      for (int i = 0; i < 4; ++i) dt.params[i] = p[i];
+      if (int rc = Missing(16, " Unable to find torsion data for %s %s %s %s\n", names[0], names[1], names[2],
+                           names[3])) {
+        return rc;
+      }
     } else {
-      for (int i = 0; i < 6; ++i) dt.params[i] = p[i];
-      int rc = DihedralCrossTerms(dt, names);
-      if (stopped) return rc;
+      TorsionParameters(dt, ff_tor.data[k], names);
+    }
+    if (forcefield & FF_TYPE_CLASS2) {
+      if (int rc = DihedralCrossTerms(dt, names)) return rc;
     }
   }
   const int n = (forcefield & FF_TYPE_CLASS1) ? 3 : (forcefield & FF_TYPE_OPLSAA) ? 4 : 6;
@@ -472,8 +517,11 @@ int OopParameters() {
         k = find_improper_body_data(eq, ff_oop, &order);
       }
       if (k < 0) {
-        printf(" Unable to find oop data for %s %s %s %s\n", names[0], names[1], names[2], names[3]);
-        return Missing(22);
+        if (int rc = Missing(22, " Unable to find oop data for %s %s %s %s\n", names[0], names[1], names[2],
+                             names[3])) {
+          return rc;
+        }
+        continue;
       }
       const double* p = ff_oop.data[k].ff_param;
       ot.params[0] = p[0];
@@ -500,15 +548,18 @@ int OopParameters() {
       PrintEquivalences(" Using equivalences for oop", 4, names, eq);
       k = find_trigonal_body_data(eq, ff_oop);
     }
-    if (k < 0) {
-      printf(" Unable to find oop data for %s %s %s %s\n", names[0], names[1], names[2], names[3]);
-      return Missing(23);
+    if (k >= 0) {
+      ot.params[0] = ff_oop.data[k].ff_param[0];
+      ot.params[1] = ff_oop.data[k].ff_param[1];
+    } else if (int rc = Missing(23, " Unable to find oop data for %s %s %s %s\n", names[0], names[1],
+                                names[2], names[3])) {
+      return rc;
     }
-    ot.params[0] = ff_oop.data[k].ff_param[0];
-    ot.params[1] = ff_oop.data[k].ff_param[1];
     if (AngleAngleParameters(ot.types, " Using equivalences for angleangle", ot.angleangle_params) < 0) {
-      printf(" Unable to find angleangle data for %s %s %s %s\n", names[0], names[1], names[2], names[3]);
-      return Missing(24);
+      if (int rc = Missing(24, " Unable to find angleangle data for %s %s %s %s\n", names[0], names[1],
+                           names[2], names[3])) {
+        return rc;
+      }
     }
   }
   PrintParameters(
@@ -521,9 +572,10 @@ int OopParameters() {
 int AngleAngleTypeParameters() {
   for (AngleAngleTypeRecord& at : angleangletypes) {
     if (AngleAngleParameters(at.types, "Using equivalences for angleangle", at.params) < 0) {
-      printf(" Unable to find angleangle data for %s %s %s %s\n", TypeName(at.types[0]),
-             TypeName(at.types[1]), TypeName(at.types[2]), TypeName(at.types[3]));
-      return Missing(25);
+      if (int rc = Missing(25, " Unable to find angleangle data for %s %s %s %s\n", TypeName(at.types[0]),
+                           TypeName(at.types[1]), TypeName(at.types[2]), TypeName(at.types[3]))) {
+        return rc;
+      }
     }
   }
   PrintParameters(
@@ -537,13 +589,11 @@ int AngleAngleTypeParameters() {
 
 int GetParameters() {
   if (pflag > 1) fprintf(stderr, " Trying Atom Equivalences if needed\n");
-  stopped = false;
   int (*const steps[])() = {AtomTypeParameters, BondParameters, AngleParameters,
                             DihedralParameters, OopParameters,  AngleAngleTypeParameters};
   for (auto step : steps) {
     if (step == AngleAngleTypeParameters && !(forcefield & FF_TYPE_CLASS2)) break;
-    int rc = step();
-    if (stopped) return rc;
+    if (int rc = step()) return rc;
   }
   return 0;
 }

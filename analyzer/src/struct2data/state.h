@@ -197,6 +197,10 @@ int condexit(int code);
 // cause that failure_cause() gives the caller once the run has returned.
 void ReportFailure(std::FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Keeps the message of a missing force-field term that the ignore setting let the run go past, for
+// ignored_terms() to give the caller once the run has succeeded.
+void ReportIgnored(const std::string& message);
+
 int ReadCarFile();
 int ReadMdfFile();
 int MakeLists();

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "struct2data/state.h"
 
@@ -19,6 +20,8 @@ constexpr const char* kDefaultLibrary = "../frc_files";
 std::mutex run_mutex;
 // The cause of the failure of the calling thread's last run, a line per message.
 thread_local std::string run_failure;
+// The missing force-field terms that the calling thread's last run went past.
+thread_local std::vector<std::string> run_ignored;
 
 const char kHelpText[] =
     "  USAGE: struct2data [-help] ROOTNAME [-print #] [-class #] [-frc FRC_FILE] [-ignore] [-nocenter] "
@@ -314,7 +317,16 @@ void ReportFailure(std::FILE* stream, const char* format, ...) {
   }
 }
 
+void ReportIgnored(const std::string& message) {
+  const std::size_t first = message.find_first_not_of(" \n");
+  if (first == std::string::npos) return;
+  const std::size_t last = message.find_last_not_of(" \n");
+  run_ignored.push_back(message.substr(first, last + 1 - first));
+}
+
 std::string failure_cause() { return run_failure; }
+
+std::vector<std::string> ignored_terms() { return run_ignored; }
 
 int has_utf8(const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
@@ -395,6 +407,7 @@ void utf8_subst(char* text) {
 int struct2data_main(int argc, char** argv) {
   std::lock_guard<std::mutex> lock(struct2data::run_mutex);
   struct2data::run_failure.clear();
+  struct2data::run_ignored.clear();
   int rc;
   try {
     struct2data::ClearRunData();
@@ -409,6 +422,7 @@ int struct2data_main(int argc, char** argv) {
   }
   struct2data::ClearRunData();
   if (rc == 0) struct2data::run_failure.clear();
+  if (rc != 0) struct2data::run_ignored.clear();
   fflush(stdout);
   fflush(stderr);
   return rc;

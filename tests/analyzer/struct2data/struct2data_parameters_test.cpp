@@ -5,6 +5,26 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
+// The lines of `data` that differ from the line in the same place of `complete`, a file of as many lines.
+Rows ChangedLines(const std::string& complete, const std::string& data) {
+  const Rows a = Lines(complete);
+  const Rows b = Lines(data);
+  EXPECT_EQ(a.size(), b.size());
+  Rows changed;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    if (a[i] != b[i]) changed.push_back(b[i]);
+  }
+  return changed;
+}
+
+// Whether every value of a coefficient row (the fields after its type number, up to a "#") is zero.
+bool ZeroRow(const std::string& row) {
+  const Rows fields = Fields(row.substr(0, row.find('#')));
+  if (fields.size() < 2) return false;
+  return std::all_of(fields.begin() + 1, fields.end(),
+                     [](const std::string& f) { return std::stod(f) == 0.0; });
+}
+
 TEST(GetParameters, ClassOne) {
   TempDir dir;
   Converted c = Convert(Fixture("benzene"), "I", Fixture("cvff_test.frc"), dir);
@@ -104,14 +124,13 @@ TEST(GetParameters, MissingParameter) {
       << r.out;
   EXPECT_FALSE(fs::exists(dir / "out.data"));
 
-  // With -ignore the step ends there: the types not reached keep zero parameters.
+  // With -ignore only the missing term keeps zero parameters: every other type gets its own.
+  const Converted complete = Convert(Fixture("ethane"), "I", Fixture("cvff_test.frc"), dir);
   Converted c = Convert(Fixture("ethane"), "I", frc, dir, {"-ignore"});
   ASSERT_EQ(c.run.rc, 0);
-  EXPECT_EQ(Section(c.data, "Bond Coeffs # harmonic"),
-            (Rows{"   1     0.0000     0.0000 # c-c", "   2     0.0000     0.0000 # c-hc"}));
-  EXPECT_EQ(Section(c.data, "Angle Coeffs # harmonic"),
-            (Rows{"   1     0.0000     0.0000 # c-c-hc", "   2     0.0000     0.0000 # hc-c-hc"}));
-  EXPECT_EQ(Section(c.data, "Masses"), (Rows{"   1  12.011000 # c", "   2   1.008000 # hc"}));
+  EXPECT_EQ(ChangedLines(complete.data, c.data), (Rows{"   1     0.0000     0.0000 # c-c"}));
+  EXPECT_EQ(Section(c.data, "Bond Coeffs # harmonic")[1], "   2   345.0000     1.1010 # c-hc");
+  EXPECT_EQ(struct2data::ignored_terms(), (Rows{"Unable to find bond data for c c"}));
 
   struct Case {
     const char* remove;
@@ -184,30 +203,32 @@ TEST(GetParameters, ClassTwoMissingCrossTerms) {
     const char* remove;
     int rc;
     const char* message;
+    // The coefficient rows that the term's absence leaves at zero under -ignore.
+    size_t zero_rows;
   };
   const Case cases[] = {
       {"ethane", " 1.0   1      hc    c     c         3.3872\n", 14,
-       " Unable to find bondbond data for c c hc\n"},
+       " Unable to find bondbond data for c c hc\n", 1},
       {"ethane", " 1.0   1      hc    c     c       11.4210     20.7540\n", 15,
-       " Unable to find bondangle data for c c hc\n"},
+       " Unable to find bondangle data for c c hc\n", 1},
       {"ethane", " 1.0   1      hc    c     c     hc         0.2486", 17,
-       " Unable to find endbonddihedral data for hc c c hc\n"},
+       " Unable to find endbonddihedral data for hc c c hc\n", 1},
       {"ethane", " 1.0   1      hc    c     c     hc        -14.8790", 18,
-       " Unable to find midbonddihedral data for hc c c hc\n"},
+       " Unable to find midbonddihedral data for hc c c hc\n", 1},
       {"ethane", " 1.0   1      hc    c     c     hc        -0.2454", 19,
-       " Unable to find angledihedral data for hc c c hc\n"},
+       " Unable to find angledihedral data for hc c c hc\n", 1},
       {"ethane", " 1.0   1      hc    c     c     hc         -12.5640\n", 20,
-       " Unable to find angleangledihedral data for hc c c hc\n"},
+       " Unable to find angleangledihedral data for hc c c hc\n", 1},
       {"benzene", " 1.0   1      *     cp    cp    *         -1.1000\n", 21,
-       " Unable to find bond13 data for cp cp cp cp\n"},
+       " Unable to find bond13 data for cp cp cp cp\n", 3},
       {"benzene", " 1.0   1      cp    cp    cp    hp         4.8912        0.0000\n", 23,
-       " Unable to find oop data for cp cp cp hp\n"},
+       " Unable to find oop data for cp cp cp hp\n", 1},
       {"benzene",
        " 1.0   1      cp    cp    cp    hp         0.0000\n 1.0   1      hp    cp    cp    cp         "
        "1.4000\n",
-       24, " Unable to find angleangle data for cp cp cp hp\n"},
+       24, " Unable to find angleangle data for cp cp cp hp\n", 1},
       {"methane", " 1.0   1      hc    c     hc    hc        -1.3199\n", 25,
-       " Unable to find angleangle data for hc c hc hc\n"},
+       " Unable to find angleangle data for hc c hc hc\n", 1},
   };
   TempDir dir;
   for (const Case& k : cases) {
@@ -215,7 +236,68 @@ TEST(GetParameters, ClassTwoMissingCrossTerms) {
     RunResult r = RunConverter({Fixture(k.fixture), "-class", "II", "-frc", frc, "-output", dir / "out"});
     EXPECT_EQ(r.rc, k.rc) << k.message;
     EXPECT_NE(r.out.find(k.message), std::string::npos) << r.out;
+
+    // With -ignore the term's rows are zero and the rest of the file is as with the complete force field.
+    const Converted complete = Convert(Fixture(k.fixture), "II", Fixture("pcff_test.frc"), dir);
+    const Converted c = Convert(Fixture(k.fixture), "II", frc, dir, {"-ignore"});
+    ASSERT_EQ(c.run.rc, 0) << k.message;
+    EXPECT_NE(c.run.out.find(k.message), std::string::npos) << c.run.out;
+    const Rows changed = ChangedLines(complete.data, c.data);
+    EXPECT_EQ(changed.size(), k.zero_rows) << k.message;
+    for (const std::string& row : changed) EXPECT_TRUE(ZeroRow(row)) << k.message << ": " << row;
   }
+}
+
+// A class II force field that lacks the bond-bond term of benzene's first angle type, cp cp cp.
+TEST(GetParameters, IgnoreGoesOnPastAMissingTerm) {
+  TempDir dir;
+  const std::string frc = Fixture("pcff_missing_bondbond.frc");
+  RunResult r = RunConverter({Fixture("benzene"), "-class", "II", "-frc", frc, "-output", dir / "out"});
+  EXPECT_EQ(r.rc, 14);
+  EXPECT_NE(r.out.find(" Unable to find bondbond data for cp cp cp\n"
+                       "Error getting forcefield parameters, return code = 14\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(dir / "out.data"));
+  EXPECT_EQ(struct2data::failure_cause(), "Error getting forcefield parameters, return code = 14");
+  EXPECT_EQ(struct2data::ignored_terms(), Rows{});
+
+  Converted c = Convert(Fixture("benzene"), "II", frc, dir, {"-ignore"});
+  ASSERT_EQ(c.run.rc, 0) << c.run.out;
+  EXPECT_NE(c.run.out.find(" Unable to find bondbond data for cp cp cp\n"), std::string::npos);
+  EXPECT_NE(c.run.out.find("\nNormal program termination\n"), std::string::npos);
+  EXPECT_EQ(struct2data::ignored_terms(), (Rows{"Unable to find bondbond data for cp cp cp"}));
+  EXPECT_EQ(struct2data::failure_cause(), "");
+  // The second angle type, the dihedrals and the out-of-plane keep what the force field gives them.
+  EXPECT_EQ(Section(c.data, "Angle Coeffs # class2"),
+            (Rows{"   1   118.9000    61.0226   -34.9931     0.0000 # cp-cp-cp",
+                  "   2   117.9400    35.1558   -12.4682     0.0000 # cp-cp-hp"}));
+  EXPECT_EQ(Section(c.data, "BondBond Coeffs"),
+            (Rows{"  1     0.0000     0.0000     0.0000 ", "  2     1.0795     1.4170     1.0982 "}));
+  EXPECT_EQ(Section(c.data, "BondAngle Coeffs"), (Rows{"  1    28.8708    28.8708     1.4170     1.4170 ",
+                                                       "  2    20.0033    24.2183     1.4170     1.0982 "}));
+  EXPECT_EQ(Section(c.data, "Dihedral Coeffs # class2"),
+            (Rows{"   1     0.0000     0.0000     4.5000     0.0000     0.0000     0.0000 # cp-cp-cp-cp",
+                  "   2     0.0000     0.0000     4.5000     0.0000     0.0000     0.0000 # cp-cp-cp-hp",
+                  "   3     0.0000     0.0000     4.5000     0.0000     0.0000     0.0000 # hp-cp-cp-hp"}));
+  EXPECT_EQ(Section(c.data, "Improper Coeffs # class2"), (Rows{"  1     4.8912     0.0000 # cp-cp-cp-hp"}));
+  const Converted complete = Convert(Fixture("benzene"), "II", Fixture("pcff_test.frc"), dir);
+  EXPECT_EQ(ChangedLines(complete.data, c.data), (Rows{"  1     0.0000     0.0000     0.0000 "}));
+
+  // A run lists every missing term, in the order of the search; a complete one lists none.
+  const std::string two =
+      EditedFrc(dir, "pcff_missing_bondbond.frc",
+                " 1.0   1      cp    cp    cp    hp         4.8912        0.0000\n", "", "two_pcff.frc");
+  c = Convert(Fixture("benzene"), "II", two, dir, {"-ignore"});
+  ASSERT_EQ(c.run.rc, 0);
+  EXPECT_NE(c.run.out.find(" Unable to find bondbond data for cp cp cp\n"), std::string::npos);
+  EXPECT_NE(c.run.out.find(" Unable to find oop data for cp cp cp hp\n"), std::string::npos);
+  EXPECT_EQ(struct2data::ignored_terms(),
+            (Rows{"Unable to find bondbond data for cp cp cp", "Unable to find oop data for cp cp cp hp"}));
+  c = Convert(Fixture("benzene"), "II", Fixture("pcff_test.frc"), dir, {"-ignore"});
+  ASSERT_EQ(c.run.rc, 0);
+  EXPECT_EQ(c.data, complete.data);
+  EXPECT_EQ(struct2data::ignored_terms(), Rows{});
 }
 
 TEST(GetParameters, OplsAa) {

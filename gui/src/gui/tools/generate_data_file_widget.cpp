@@ -81,6 +81,9 @@ QString normalizedLineEnds(QString text) {
   return text;
 }
 
+// How many missing force-field terms the warning names; it counts the rest.
+constexpr std::size_t kNamedIgnoredTerms = 10;
+
 using AtomGroups = std::map<std::uint32_t, std::vector<analyzer::AtomItem>>;
 
 // The ids that numbering the groups 1..N in id order changes, as (old id, new id).
@@ -628,6 +631,7 @@ void GenerateDataFilePanel::onGenerateFinished() {
   setItemsPanelVisible(true);
   LOG_INFO("Generate-data worker finished with status={} (struct2data='{}')", status.to_string(),
            args_.intermediate_fpath);
+  if (!contents_.ignored_terms.empty()) warnIgnoredTerms();
   QFile intermediate(QString::fromStdString(args_.intermediate_fpath));
   if (intermediate.open(QIODevice::ReadOnly | QIODevice::Text)) {
     // Prose wraps; data lines are columns and stay whole.
@@ -638,6 +642,28 @@ void GenerateDataFilePanel::onGenerateFinished() {
   if (confirmationPending_) return;
   confirmationPending_ = true;
   QTimer::singleShot(0, this, &GenerateDataFilePanel::runConfirmation);
+}
+
+void GenerateDataFilePanel::warnIgnoredTerms() {
+  const auto& terms = contents_.ignored_terms;
+  QStringList named;
+  for (std::size_t index = 0; index < terms.size() && index < kNamedIgnoredTerms; ++index) {
+    named << QString::fromStdString(terms[index]);
+  }
+  if (terms.size() > kNamedIgnoredTerms) {
+    named << tr("... and %1 more").arg(terms.size() - kNamedIgnoredTerms);
+  }
+  const QString title = tr("Missing Force Field Terms");
+  const QString text =
+      tr("The force field %1 lacks %2 of the terms this structure needs. As errors are ignored, the data "
+         "file was still written, with zero parameters for them:")
+          .arg(QString::fromStdString(args_.force_filed))
+          .arg(terms.size()) +
+      QStringLiteral("\n\n") + named.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+      tr("A simulation with this file runs without these terms. Add them to the force field, or uncheck "
+         "-ignore to stop at the first missing term.");
+  LOG_WARN("{}: {}", title, text);
+  QMessageBox::warning(this, title, text, QMessageBox::Ok);
 }
 
 void GenerateDataFilePanel::runConfirmation() {

@@ -140,6 +140,8 @@ class GUI_EXPORT GenerateDataFilePanel : public QDialog {
   void chooseInputFiles();
   void chooseOutputFile();
   bool readShift(std::vector<float>* shift) const;
+  // Tells the user which force-field terms the generation went past because errors are ignored.
+  void warnIgnoredTerms();
   void runConfirmation();
 
   analyzer::GenerateDataArgs args_;

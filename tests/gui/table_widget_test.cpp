@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QToolTip>
 
 #include "gui/location.h"
@@ -459,6 +460,58 @@ class TableWidgetTest : public QObject {
     QCOMPARE(lineNames(fresh), QStringList{"C"});
     QCOMPARE(fresh->graph(0)->pen().color(), QColor(Qt::blue));
     views_test::saveScreenshot(fresh, "table_plot_window");
+  }
+
+  // However many columns the first Plot draws, its window opens at half the screen, centred;
+  // later requests leave it the size and place the user gave it, and a window closed and
+  // plotted into again opens at half the screen once more.
+  void aPlotWindowOpensAtHalfTheScreen_data() {
+    QTest::addColumn<QList<int>>("columns");
+    QTest::newRow("one column") << QList<int>{0};
+    QTest::newRow("three columns") << QList<int>{0, 1, 2};
+  }
+
+  void aPlotWindowOpensAtHalfTheScreen() {
+    QFETCH(QList<int>, columns);
+    auto table = std::make_shared<analyzer::UIntTable>();
+    table->headers.values = {"A", "B", "C", "D"};
+    table->index.values = {100, 200};
+    table->rows = {{1, 5, 2, 8}, {3, 4, 7, 6}};
+    DetailedTableWidget widget;
+    widget.resize(600, 300);
+    widget.tableModel()->setTable(table);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    for (int c : columns) select(widget.getTableView(), 0, c);
+    emit widget.getHeaderView()->plot(columns.last());
+    PlotWidget* plot = widget.getPlotWidget();
+    QCOMPARE(plot->graphCount(), columns.size());
+    QVERIFY(plot->isVisible());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto opensAtHalfTheScreen = [&screen](PlotWidget* window) {
+      QCOMPARE(window->size(), screen.size() / 2);
+      QCOMPARE(window->pos(),
+               QPoint((screen.width() - window->width()) / 2, (screen.height() - window->height()) / 2));
+    };
+    opensAtHalfTheScreen(plot);
+    if (QTest::currentTestFailed()) return;
+    views_test::saveScreenshot(plot, QString("table_plot_first_%1_lines").arg(columns.size()));
+
+    plot->resize(320, 240);
+    plot->move(30, 40);
+    widget.getTableView()->clearSelection();
+    for (int c : {columns.first(), 3}) {
+      emit widget.getHeaderView()->plot(c);
+      QCOMPARE(widget.getPlotWidget(), plot);
+      QCOMPARE(plot->size(), QSize(320, 240));
+      QCOMPARE(plot->pos(), QPoint(30, 40));
+    }
+    QCOMPARE(plot->graphCount(), columns.size() + 1);
+
+    plot->close();
+    emit widget.getHeaderView()->plot(1);
+    QVERIFY(widget.getPlotWidget()->isVisible());
+    opensAtHalfTheScreen(widget.getPlotWidget());
   }
 
   // Ctrl+A, Plot: above the lines a plot shows legibly the user is asked first, and a request

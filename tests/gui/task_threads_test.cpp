@@ -3,6 +3,8 @@
 // signal order and the data-file tool thread.
 
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <filesystem>
@@ -44,6 +46,24 @@ void compareTables(const std::shared_ptr<Table>& saved, const std::shared_ptr<Ta
   QVERIFY(saved->index.values == opened->index.values);
   QVERIFY(saved->rows == opened->rows);
 }
+
+// A species stage that reports twice at once, so that the second report (at least) is held
+// for a batch, and then works on without reporting until `resume` is released.
+class PausingStageThread : public TaskProcessThread {
+ public:
+  QSemaphore resume;
+  static constexpr AnalyzerCallbackArgs_t kReports[] = {{0.25f, 100, 7}, {0.5f, 200, 8}, {1.0f, 300, 9}};
+
+ protected:
+  void run() override {
+    const analyzer::ProgressCallback report = speciesReporter();
+    report(kReports[0]);
+    report(kReports[1]);
+    resume.acquire();
+    report(kReports[2]);
+    sendBatch();
+  }
+};
 
 }  // namespace
 
@@ -150,6 +170,38 @@ class TaskThreadsTest : public QObject {
     compareTables(savedNumbers, reopened.molecules.numberTable);
     compareTables(savedStatistics, reopened.molecules.statisticsNumberTable);
     compareTables(savedMass, reopened.mass.table);
+  }
+
+  // A report held for its batch reaches the window while the stage goes on without reporting,
+  // not with the stage's next report; nothing comes after the end.
+  void aHeldReportIsSentWhileTheStageIsSilent() {
+    PausingStageThread stage;
+    std::vector<AnalyzerCallbackArgs_t> batched;
+    std::size_t batchedAtEnd = 0;
+    bool ended = false;
+    connect(&stage, &TaskProcessThread::updatedInBatches, this,
+            [&](const QList<AnalyzerCallbackArgs_t>& batch) {
+              batched.insert(batched.end(), batch.begin(), batch.end());
+            });
+    connect(&stage, &QThread::finished, this, [&] {
+      batchedAtEnd = batched.size();
+      ended = true;
+    });
+    // A failed check below must not leave the stage waiting (its destructor waits for it).
+    const auto resumeAtExit = qScopeGuard([&stage] { stage.resume.release(); });
+    stage.start();
+    QTRY_COMPARE_WITH_TIMEOUT(batched.size(), 2u, 20000);
+    QVERIFY(stage.isRunning());
+    stage.resume.release();
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 20000);
+    QTest::qWait(50);
+    QCOMPARE(batchedAtEnd, 3u);
+    QCOMPARE(batched.size(), 3u);
+    for (std::size_t i = 0; i < batched.size(); ++i) {
+      QCOMPARE(batched[i].progress, PausingStageThread::kReports[i].progress);
+      QCOMPARE(batched[i].timestep, PausingStageThread::kReports[i].timestep);
+      QCOMPARE(batched[i].count, PausingStageThread::kReports[i].count);
+    }
   }
 
   void aMissingSpeciesFileIsNamed() {

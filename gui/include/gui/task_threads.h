@@ -11,8 +11,10 @@
 #include <QThread>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "analyzer/callback_args.h"
 #include "analyzer/status.h"
@@ -68,26 +70,40 @@ class GUI_EXPORT TaskProcessThread : public TaskThread {
 
  signals:
   void updated(const AnalyzerCallbackArgs_t& args);
-  // The same reports gathered in order: a batch about every 10 ms, the last report of the stage
-  // at once, every batch before `finished`. The species stage reports once per timestep, tens of
-  // thousands of times a second: a window takes them this way, one event per batch.
+  // The same reports gathered in order: a batch about every 10 ms, a report held for its batch
+  // sent within about 10 ms even when the stage then reports nothing for long, the last report
+  // of the stage at once, every batch before `finished`. The species stage reports once per
+  // timestep, tens of thousands of times a second: a window takes them this way, one event per
+  // batch.
   void updatedInBatches(const QList<AnalyzerCallbackArgs_t>& reports);
   // Not emitted by any stage; kept for receivers that connect to it.
   void detectFinished();
 
  protected:
   void run() override;
-  // The species stage's progress callback: `updated` for each report, and the batches.
+  // The species stage's progress callback: `updated` for each report, and the batches. Starts
+  // the flusher that sends a held batch when no further report comes.
   analyzer::ProgressCallback speciesReporter();
-  // Sends the reports not yet sent in a batch; the run calls it once its stage has returned.
+  // Stops the flusher and sends the reports not yet sent; the run calls it once its stage has
+  // returned, so that nothing is sent after the run.
   void sendBatch();
 
  private:
   void sendLocked();
+  // The flusher thread's loop: sleeps until a batch is held, then until it is due, and sends it.
+  void flushHeldBatches();
+  void stopFlusher();
 
+  // Guards the batch, its start, and the flusher's thread and stop flag. The batches leave
+  // under it, from the stage's thread or the flusher's, so they leave in the reports' order.
   std::mutex batchMutex_;
+  // Signalled when a batch starts to be held, and to stop the flusher.
+  std::condition_variable batchHeld_;
   QList<AnalyzerCallbackArgs_t> batch_;
+  // When the last batch left (or the stage began): the held reports are due one interval later.
   std::chrono::steady_clock::time_point batchStart_;
+  bool stopFlushing_ = false;
+  std::thread flusher_;
 };
 
 class GUI_EXPORT TaskPostProcessThread : public TaskThread {

@@ -106,7 +106,9 @@ void PlottableTableWidget::addLines(const QList<Line>& newLines) {
     plotWidget->legend->setVisible(true);
     plotWidget->replotGraph(0);
   }
-  if (lines.size() == 1) resizeWidgetAndMoveToCenter(plotWidget, 0.5F, 0.5F);
+  // A window that opens (a new one, or one that closed itself) gets half the screen, centred,
+  // however many lines it starts with; an open one keeps what the user made of it.
+  if (plotWidget->isHidden()) resizeWidgetAndMoveToCenter(plotWidget, 0.5F, 0.5F);
   if (!plotWidget->isActiveWindow()) {
     plotWidget->showNormal();
     plotWidget->raise();

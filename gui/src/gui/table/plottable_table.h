@@ -48,7 +48,8 @@ class GUI_EXPORT PlottableTableWidget {
   // Forgets the line drawn at graph `index`; the lines above it move down one graph.
   void removeOne(int index);
   // Draws each line whose name is not drawn yet, ranges the axes once after the last (the cost
-  // follows the points), then brings the window up.
+  // follows the points), then brings the window up; a window that opens gets half the screen,
+  // centred.
   void addLines(const QList<Line>& newLines);
   // Whether `count` new lines of up to `points` points each are to be drawn: above the bounds
   // of one request they are refused, above MAX_LEGIBLE_LINES the user decides.

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 
 #include "analyzer/exports.h"
 #include "gui/formatters.h"
@@ -61,7 +62,11 @@ TaskThread::TaskThread() : status_(notInitialized()) { registerTaskMetaTypes(); 
 TaskThread::~TaskThread() { wait(); }
 // Each subclass waits in its own destructor too, before its part of the object is gone.
 TaskInitThread::~TaskInitThread() { wait(); }
-TaskProcessThread::~TaskProcessThread() { wait(); }
+// A run that did not reach sendBatch leaves its flusher to the destructor.
+TaskProcessThread::~TaskProcessThread() {
+  wait();
+  stopFlusher();
+}
 TaskPostProcessThread::~TaskPostProcessThread() { wait(); }
 TaskOpenThread::~TaskOpenThread() { wait(); }
 TaskGenerateDataFileThread::~TaskGenerateDataFileThread() { wait(); }
@@ -120,18 +125,58 @@ constexpr std::chrono::milliseconds kBatchInterval{10};
 }  // namespace
 
 analyzer::ProgressCallback TaskProcessThread::speciesReporter() {
-  batch_.clear();
-  batchStart_ = std::chrono::steady_clock::now();
+  stopFlusher();
+  {
+    std::lock_guard lock(batchMutex_);
+    batch_.clear();
+    batchStart_ = std::chrono::steady_clock::now();
+    stopFlushing_ = false;
+    try {
+      flusher_ = std::thread([this] { flushHeldBatches(); });
+    } catch (const std::system_error& error) {
+      LOG_WARN("No flusher thread for progress batches ({}): a held report waits for the next", error.what());
+    }
+  }
   return reporter([this](const analyzer::CallbackArgs& args) {
     emit updated(args);
-    std::lock_guard lock(batchMutex_);
+    std::unique_lock lock(batchMutex_);
     batch_.append(args);
-    if (args.progress >= 1.0f || std::chrono::steady_clock::now() - batchStart_ >= kBatchInterval)
+    if (args.progress >= 1.0f || std::chrono::steady_clock::now() - batchStart_ >= kBatchInterval) {
       sendLocked();
+    } else if (batch_.size() == 1) {
+      // Once per batch: the flusher sleeps while nothing is held.
+      lock.unlock();
+      batchHeld_.notify_one();
+    }
   });
 }
 
+void TaskProcessThread::flushHeldBatches() {
+  std::unique_lock lock(batchMutex_);
+  while (!stopFlushing_) {
+    if (batch_.isEmpty()) {
+      batchHeld_.wait(lock);
+    } else if (const auto due = batchStart_ + kBatchInterval; std::chrono::steady_clock::now() < due) {
+      batchHeld_.wait_until(lock, due);
+    } else {
+      sendLocked();
+    }
+  }
+}
+
+void TaskProcessThread::stopFlusher() {
+  std::thread flusher;
+  {
+    std::lock_guard lock(batchMutex_);
+    stopFlushing_ = true;
+    flusher.swap(flusher_);
+  }
+  batchHeld_.notify_all();
+  if (flusher.joinable()) flusher.join();
+}
+
 void TaskProcessThread::sendBatch() {
+  stopFlusher();
   std::lock_guard lock(batchMutex_);
   sendLocked();
 }

@@ -17,6 +17,7 @@
 
 #include "analyzer/check.h"
 #include "analyzer/options.h"
+#include "analyzer/preprocessing.h"
 #include "analyzer/project_type.h"
 #include "analyzer/read.h"
 #include "analyzer/results.h"
@@ -350,6 +351,10 @@ Status initialize(int argc, char** argv) {
 }
 
 Status clear() {
+  // A run that ended before its post-processing leaves its simulator and options dumps queued on
+  // the pool, and they read the state cleared here: they finish first.
+  if (const Status dumps = internal::ReaxcPreprocessing::collect(); !dumps.ok())
+    LOG_WARN("A pre-run dump of the cleared project failed: {}", dumps);
   Simulator::instance()->clear();
   Options::instance()->clear();
   ResultsManager::instance()->clear();

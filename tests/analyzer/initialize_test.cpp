@@ -4,17 +4,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analyzer/exports.h"
+#include "analyzer/global_thread_pool.h"
 #include "analyzer/mol.h"
 #include "analyzer/options.h"
+#include "analyzer/preprocessing.h"
 #include "analyzer/results_file_container.h"
 #include "analyzer/simulator.h"
+#include "simulator.pb.h"
 #include "test_files.h"
 
 namespace analyzer {
@@ -103,6 +109,33 @@ TEST_F(InitializeTest, AppliesTheTimestepFilter) {
   const Status refused = initialize();
   EXPECT_EQ(refused.code(), AnalyzerError_t::FilterTimestepsFailed);
   EXPECT_EQ(refused.to_string(), "[14]");
+}
+
+// A run that fails in its species stage leaves its simulator and options dumps on the pool; the
+// clear that comes next (opening another project) must not pull the state from under them.
+TEST_F(InitializeTest, ClearWaitsForTheDumpsARunLeftQueued) {
+  configure(kSmall, {"C", "H", "O"});
+  ASSERT_TRUE(initialize().ok());
+  GlobalThreadPool* pool = GlobalThreadPool::instance();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::vector<std::future<void>> blockers;
+  for (std::uint64_t i = 0; i < pool->threadCount(); ++i)
+    blockers.push_back(pool->submit([released] { released.wait(); }));
+  ASSERT_TRUE(prevprocessing().ok());
+
+  std::future<Status> cleared = std::async(std::launch::async, [] { return clear(); });
+  const bool clearedWhileQueued = cleared.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready;
+  release.set_value();
+  for (auto& blocker : blockers) blocker.get();
+  ASSERT_TRUE(cleared.get().ok());
+  EXPECT_FALSE(clearedWhileQueued);
+
+  ipb::Simulator stored;
+  ASSERT_TRUE(stored.ParseFromString(test_files::readBytes(path("burn.v2/dump/simulator.dp"))));
+  EXPECT_EQ(stored.project_info().project_name(), "burn.v2");
+  EXPECT_EQ(stored.timesteps_size(), 3);
+  EXPECT_TRUE(simulator().timesteps.empty());
 }
 
 TEST_F(InitializeTest, UserAtomsReplaceTheDetectedRecordOfTheirSymbol) {

@@ -163,6 +163,11 @@ void PbStreamWriter::writeFramed(std::string_view bytes, const std::vector<std::
   }
 }
 
+void PbStreamWriter::abandon() {
+  if (failure_.result == PbFileResult::Ok)
+    failure_ = {PbFileResult::SerializeFailed, static_cast<std::size_t>(written_)};
+}
+
 void PbStreamWriter::writeDirect(std::string_view bytes) {
   // What the streams hold goes first.
   out_->Trim();

@@ -158,7 +158,7 @@ bool decodeSpeciesStep(std::string_view bytes, MolResult& step, std::string& why
     // A molecule whose formula and id continue the last run joins it.
     if (haveLast && formula == last) {
       MolResult::Run& run = step.runs.back();
-      if (run.first + run.count == id) {
+      if (run.continuedBy(id)) {
         ++run.count;
         continue;
       }

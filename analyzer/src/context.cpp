@@ -526,20 +526,19 @@ Status Context::dumpContext() {
     for (std::size_t k = begin; k < end; ++k) {
       const MolStep& step = *results.molecules[k];
       if (type == ProjectType::SpeciesReaxc) {
-        chunk.frame(kMolResultsTag, speciesStepSize(step), [&](char* out) { writeSpeciesStep(step, out); });
+        chunk.frame(kMolResultsTag, speciesStepSize(step),
+                    [&](char* out) { return writeSpeciesStep(step, out); });
         continue;
       }
       ipb::TimestepMolResult entry;
       parseMolsToIpb(step, &entry, type);
       chunk.frame(kMolResultsTag, entry.ByteSizeLong(), [&](char* out) {
-        entry.SerializeWithCachedSizesToArray(reinterpret_cast<std::uint8_t*>(out));
+        return reinterpret_cast<char*>(
+            entry.SerializeWithCachedSizesToArray(reinterpret_cast<std::uint8_t*>(out)));
       });
     }
   };
-  encodeInOrder(steps, perChunk, encode, [&writer](const EncodedChunk& chunk) {
-    writer.writeFramed(chunk.bytes(), chunk.elements());
-    return writer.ok();
-  });
+  writeInOrder(writer, steps, perChunk, encode);
   for (const auto& step : results.reactions) {
     ipb::TimestepRctResult entry;
     step->walk([&](Reaction* reaction) {

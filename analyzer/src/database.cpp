@@ -121,9 +121,10 @@ std::size_t rowLength(const std::vector<V>& row) {
   return length;
 }
 
-// Writes the cells of `row` as its ipb.RowValue holds them (`rowLength` bytes) at `out`.
+// Writes the cells of `row` as its ipb.RowValue holds them (`rowLength` bytes) at `out`; returns
+// their end.
 template <typename V>
-void putCells(const std::vector<V>& row, char* out) {
+char* putCells(const std::vector<V>& row, char* out) {
   if constexpr (std::is_same_v<V, std::uint32_t>) {
     const std::uint32_t* cell = row.data();
     const std::uint32_t* const end = cell + row.size();
@@ -157,6 +158,7 @@ void putCells(const std::vector<V>& row, char* out) {
       out += text.size();
     }
   }
+  return out;
 }
 
 // Appends rows [begin, end) to `chunk` as the table's rows field holds them, one element each.
@@ -164,7 +166,7 @@ template <typename V>
 void encodeRows(const std::vector<std::vector<V>>& rows, std::size_t begin, std::size_t end,
                 EncodedChunk& chunk) {
   for (std::size_t i = begin; i < end; ++i)
-    chunk.frame(kRowTag, rowLength(rows[i]), [&](char* out) { putCells(rows[i], out); });
+    chunk.frame(kRowTag, rowLength(rows[i]), [&](char* out) { return putCells(rows[i], out); });
 }
 
 // Reads the ipb.RowValue in `bytes` into `row`, as protobuf parses it: other fields are
@@ -264,15 +266,10 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
   }
   // Rows are encoded a chunk at a time on idle workers while this thread writes them in order.
   const auto& rows = table->rows;
-  encodeInOrder(
-      rows.size(), rowsHolding(kChunkCells, rows.empty() ? 0 : rows.front().size()),
-      [&rows](std::size_t begin, std::size_t end, EncodedChunk& chunk) {
-        encodeRows(rows, begin, end, chunk);
-      },
-      [&writer](const EncodedChunk& chunk) {
-        writer.writeFramed(chunk.bytes(), chunk.elements());
-        return writer.ok();
-      });
+  writeInOrder(writer, rows.size(), rowsHolding(kChunkCells, rows.empty() ? 0 : rows.front().size()),
+               [&rows](std::size_t begin, std::size_t end, EncodedChunk& chunk) {
+                 encodeRows(rows, begin, end, chunk);
+               });
 
   const PbFileOutcome outcome = writer.commit();
   switch (outcome.result) {

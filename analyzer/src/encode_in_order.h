@@ -13,11 +13,13 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "analyzer/global_thread_pool.h"
 #include "pb_stream.h"
+#include "tellog/tellog.h"
 
 namespace analyzer::internal {
 
@@ -38,21 +40,33 @@ class alignas(64) EncodedChunk {
   // Records the size of the next element written (its tag, length and bytes).
   void element(std::uint64_t bytes) { elements_.push_back(bytes); }
   // Appends one length-delimited element: the one-byte `tag`, `length` as a varint, then the
-  // `length` bytes `fill(at)` writes at `at`.
+  // `length` bytes `fill(at)` writes at `at`, returning their end. A fill that ends anywhere else
+  // keeps none of its bytes and fails the chunk: from then on nothing is appended.
   template <typename Fill>
   void frame(char tag, std::size_t length, const Fill& fill) {
+    if (!failure_.empty()) return;
     const std::size_t bytes = 1 + varintSize(length) + length;
     char* at = extend(bytes);
     *at = tag;
-    fill(putVarint(at + 1, length));
+    char* const begin = putVarint(at + 1, length);
+    const char* const end = fill(begin);
+    if (end != at + bytes) {
+      size_ -= bytes;
+      failure_ =
+          "an element of " + std::to_string(length) + " bytes was filled with " + std::to_string(end - begin);
+      return;
+    }
     element(bytes);
   }
   void clear() {
     size_ = 0;
     elements_.clear();
+    failure_.clear();
   }
   std::string_view bytes() const { return {data_.get(), size_}; }
   const std::vector<std::uint64_t>& elements() const { return elements_; }
+  // Why the chunk failed; empty while every element was filled as framed.
+  const std::string& failure() const { return failure_; }
 
  private:
   struct Release {
@@ -74,6 +88,7 @@ class alignas(64) EncodedChunk {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   std::vector<std::uint64_t> elements_;
+  std::string failure_;
 };
 
 namespace detail {
@@ -202,6 +217,21 @@ void encodeInOrder(std::size_t count, std::size_t perChunk, const Encode& encode
   state->encode = nullptr;
   for (EncodedChunk& chunk : state->slots) chunk = EncodedChunk();  // a helper still queued keeps none
   if (state->error) std::rethrow_exception(state->error);
+}
+
+// `encodeInOrder` with every chunk written to `writer`, in order. A failed chunk is not written:
+// the writer is given up, so its commit fails and the file it would replace stays as it was.
+template <typename Encode>
+void writeInOrder(PbStreamWriter& writer, std::size_t count, std::size_t perChunk, const Encode& encode) {
+  encodeInOrder(count, perChunk, encode, [&writer](const EncodedChunk& chunk) {
+    if (!chunk.failure().empty()) {
+      LOG_ERROR("Failed: {}, return", chunk.failure());
+      writer.abandon();
+      return false;
+    }
+    writer.writeFramed(chunk.bytes(), chunk.elements());
+    return writer.ok();
+  });
 }
 
 }  // namespace analyzer::internal

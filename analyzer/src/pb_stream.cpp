@@ -167,6 +167,11 @@ void PbStreamWriter::noteError(int error) {
   if (error_ == 0) error_ = error;
 }
 
+void PbStreamWriter::abandon() {
+  if (failure_.result == PbFileResult::Ok)
+    failure_ = {PbFileResult::SerializeFailed, static_cast<std::size_t>(written_)};
+}
+
 void PbStreamWriter::writeDirect(std::string_view bytes) {
   // What the streams hold goes first.
   out_->Trim();

@@ -43,6 +43,9 @@ class ANALYZER_EXPORT PbStreamWriter {
   // Elements framed already (each its tag, length and bytes) as `bytes`, `sizes` the size of each in
   // order: admitted one by one as the calls above admit theirs, then written as they are.
   void writeFramed(std::string_view bytes, const std::vector<std::uint64_t>& sizes);
+  // Gives the file up: what follows is ignored and commit() gives SerializeFailed, unless an
+  // earlier failure stands.
+  void abandon();
   // Ok, OpenFailed, SerializeFailed (with the system's error number of the first write, flush or
   // close that failed), or TooLarge with `bytes` the size of the first element (a field with its
   // tag and length) above `limit` bytes; Ok gives the file's size.

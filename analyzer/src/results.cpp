@@ -42,7 +42,7 @@ void TimestepResult<TimestepMolResultTraits>::append(const ItemPtr& item) {
   for (std::size_t i = runs.size(); i-- > 0;) {
     Run& run = runs[i];
     if (run.formula != formula) continue;
-    if (run.first + run.count == item->id) {
+    if (run.continuedBy(item->id)) {
       ++run.count;
     } else {
       runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, Run{formula, 1, item->id});

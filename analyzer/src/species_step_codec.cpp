@@ -32,7 +32,8 @@ std::size_t moleculeLength(std::uint32_t id, std::size_t formula) {
   return (id != 0 ? 1 + varintSize(id) : 0) + (formula != 0 ? 1 + varintSize(formula) + formula : 0);
 }
 
-// The bytes of the molecules field holding `count` molecules of one formula with ids from `first` on.
+// The bytes of the molecules field holding `count` molecules of one formula with ids from `first` on;
+// a run never wraps past the largest id, so they count up as putRun writes them.
 std::size_t runSize(std::uint32_t first, std::uint32_t count, std::size_t formula) {
   std::size_t size = 0;
   std::uint64_t id = first;
@@ -158,7 +159,7 @@ bool decodeSpeciesStep(std::string_view bytes, MolResult& step, std::string& why
     // A molecule whose formula and id continue the last run joins it.
     if (haveLast && formula == last) {
       MolResult::Run& run = step.runs.back();
-      if (run.first + run.count == id) {
+      if (run.continuedBy(id)) {
         ++run.count;
         continue;
       }

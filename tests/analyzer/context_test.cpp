@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analyzer/mol.h"
 #include "analyzer/options.h"
@@ -298,6 +300,84 @@ TEST_F(ContextTest, SpeciesContextIsTheBytesProtobufWrites) {
   }
   ASSERT_TRUE(Context::dumpContext().ok());
   EXPECT_EQ(readBytes(contextPath()), expected.SerializeAsString());
+}
+
+// Ids do not wrap: the largest id and 0 of one formula are two runs, whether the step was built
+// molecule by molecule or read from a file, and the file is the bytes protobuf writes.
+TEST_F(ContextTest, IdsAtTheLargestIdAndZeroRoundTripAsTheBytesProtobufWrites) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<uint32_t, std::string>> molecules;  // in file order
+    std::string runs;
+  };
+  const std::vector<Case> cases = {
+      {"the largest id, then 0 and 1",
+       {{0xFFFFFFFF, "CH4"}, {0, "CH4"}, {1, "CH4"}},
+       "CH4 4294967295+1, CH4 0+2"},
+      {"a run up to the largest id, then 0",
+       {{0xFFFFFFFD, "H2O"}, {0xFFFFFFFE, "H2O"}, {0xFFFFFFFF, "H2O"}, {0, "H2O"}},
+       "H2O 4294967293+3, H2O 0+1"},
+      {"the largest id alone, then 0 without a formula", {{0xFFFFFFFF, ""}, {0, ""}}, " 4294967295+1,  0+1"},
+  };
+  Simulator::instance()->timesteps.emplace_back(0);
+  auto& molecules = ResultsManager::instance()->molecules;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ipb::Contexts expected;
+    expected.set_spare(static_cast<uint32_t>(analyzer::ProjectType::SpeciesReaxc));
+    ipb::TimestepMolResult* stored = expected.add_mol_results();
+    for (const auto& [id, formula] : c.molecules) {
+      ipb::Molecule* molecule = stored->add_molecules();
+      molecule->set_mol_id(id);
+      molecule->set_formula(formula);
+    }
+    const std::string bytes = expected.SerializeAsString();
+
+    ResultsManager::instance()->clear();
+    auto* built = molecules.emplace_back();
+    for (const auto& [id, formula] : c.molecules) built->append(std::make_shared<analyzer::Mol>(id, formula));
+    EXPECT_EQ(runsText(*built), c.runs);
+    analyzer::Status status = Context::dumpContext();
+    ASSERT_TRUE(status.ok()) << status.to_string();
+    EXPECT_EQ(hexBytes(readBytes(contextPath())), hexBytes(bytes)) << "built molecule by molecule";
+
+    ResultsManager::instance()->clear();
+    writeBytes(contextPath(), bytes);
+    status = Context::loadContext();
+    ASSERT_TRUE(status.ok()) << status.to_string();
+    ASSERT_EQ(molecules.size(), 1u);
+    EXPECT_EQ(runsText(*molecules[0]), c.runs);
+    status = Context::dumpContext();
+    ASSERT_TRUE(status.ok()) << status.to_string();
+    EXPECT_EQ(hexBytes(readBytes(contextPath())), hexBytes(bytes)) << "read from protobuf's bytes";
+  }
+}
+
+// A step whose bytes come out shorter than they were sized (a run made by hand to run past the largest
+// id) fails the dump, wherever it stands among the steps, and the last good file stays.
+TEST_F(ContextTest, AStepWrittenShortOfItsSizeFailsTheDumpAndKeepsTheLastGoodFile) {
+  auto& molecules = ResultsManager::instance()->molecules;
+  for (uint32_t s = 0; s < 3000; ++s)
+    molecules.emplace_back()->append(std::make_shared<analyzer::Mol>(s, "CH4"));
+  ASSERT_TRUE(Context::dumpContext().ok());
+  const std::string good = readBytes(contextPath());
+  const auto dumpDir = std::filesystem::path(contextPath()).parent_path();
+  for (const std::size_t broken : {std::size_t{0}, std::size_t{1500}, std::size_t{2999}}) {
+    SCOPED_TRACE(broken);
+    analyzer::MolResult& step = *molecules[broken];
+    const analyzer::MolResult::Run kept = step.runs.front();
+    step.runs.front() = analyzer::MolResult::Run{kept.formula, 2, 0xFFFFFFFF};
+    const analyzer::Status status = Context::dumpContext();
+    step.runs.front() = kept;
+    EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
+    EXPECT_EQ(status.message(), "Serialize context.dp `" + contextPath() + "` failed");
+    EXPECT_EQ(readBytes(contextPath()), good);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dumpDir), std::filesystem::directory_iterator()), 1)
+        << "the staging file is removed";
+  }
+  ASSERT_TRUE(Context::dumpContext().ok());
+  EXPECT_EQ(readBytes(contextPath()), good);
 }
 
 TEST_F(ContextTest, ContextThatDoesNotMatchTheProjectFailsAndAddsNothing) {

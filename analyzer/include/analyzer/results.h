@@ -84,11 +84,15 @@ struct ANALYZER_EXPORT TimestepResult<TimestepMolResultTraits> {
   using Item = Mol;
   using ItemPtr = std::shared_ptr<Mol>;
 
-  // `count` molecules of one formula with the ids first, first + 1, ...
+  // `count` molecules of one formula with the ids first, first + 1, ... A run never wraps past
+  // the largest id: its last id is first + count - 1 counted without wrapping.
   struct Run {
     std::uint32_t formula = 0;  // number in `pool`
     std::uint32_t count = 0;
     std::uint32_t first = 0;
+
+    // Whether a molecule of `id` continues the run: nothing follows the largest id.
+    bool continuedBy(std::uint32_t id) const { return std::uint64_t{first} + count == id; }
   };
 
   TimestepResult();

@@ -1,5 +1,6 @@
 #include "analyzer/pb_file.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -23,12 +24,18 @@ PbFileOutcome serializeTo(const google::protobuf::MessageLite& message, const st
     outcome.result = PbFileResult::TooLarge;
     return outcome;
   }
+  // The stream keeps no error of its own: the failed write or close leaves it in errno.
+  errno = 0;
   if (!message.SerializeToOstream(&stream)) {
     outcome.result = PbFileResult::SerializeFailed;
+    outcome.error = errno;
     return outcome;
   }
   stream.close();
-  if (stream.fail()) outcome.result = PbFileResult::SerializeFailed;
+  if (stream.fail()) {
+    outcome.result = PbFileResult::SerializeFailed;
+    outcome.error = errno;
+  }
   return outcome;
 }
 

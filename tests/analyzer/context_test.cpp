@@ -185,7 +185,7 @@ TEST_F(ContextTest, FailedDumpKeepsTheLastGoodFile) {
     status = Context::dumpSimulator();
   }
   EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
-  EXPECT_EQ(status.message(), "Serialize simulator.dp `" + simulatorPath() + "` failed");
+  EXPECT_EQ(status.message(), "Serialize simulator.dp `" + simulatorPath() + "` failed: File too large");
   EXPECT_EQ(readBytes(simulatorPath()), good);
   EXPECT_EQ(
       std::distance(std::filesystem::directory_iterator(dumpDir), std::filesystem::directory_iterator()), 1)

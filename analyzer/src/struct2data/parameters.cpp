@@ -30,12 +30,7 @@ int Missing(int code, const char* format, ...) __attribute__((format(printf, 2, 
 int Missing(int code, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  std::va_list copy;
-  va_copy(copy, args);
-  const int size = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  const std::string text = FormatText(format, args);
   va_end(args);
   std::fputs(text.c_str(), stdout);
   if (iflag) ReportIgnored(text);
@@ -360,6 +355,17 @@ int AngleParameters() {
   return 0;
 }
 
+// A four-body cross term of two halves of three parameters (exchanged when the match was reversed),
+// then the two structure values `a` and `b`.
+void StoreHalves(const double* p, int reversed, double a, double b, double out[8]) {
+  for (int i = 0; i < 3; ++i) {
+    out[i] = reversed ? p[i + 3] : p[i];
+    out[i + 3] = reversed ? p[i] : p[i + 3];
+  }
+  out[6] = a;
+  out[7] = b;
+}
+
 int DihedralCrossTerms(DihedralTypeRecord& dt, const char* const* names) {
   const int* t = dt.types;
   double r1 = BondLength(t[0], t[1]);
@@ -379,13 +385,7 @@ int DihedralCrossTerms(DihedralTypeRecord& dt, const char* const* names) {
   int reversed = 0;
   int k = SearchCrossTerm(ff_endbontor, 4, names, eq, &reversed);
   if (k >= 0) {
-    const double* p = ff_endbontor.data[k].ff_param;
-    for (int i = 0; i < 3; ++i) {
-      dt.endbonddihedral_cross_term[i] = reversed ? p[i + 3] : p[i];
-      dt.endbonddihedral_cross_term[i + 3] = reversed ? p[i] : p[i + 3];
-    }
-    dt.endbonddihedral_cross_term[6] = r1;
-    dt.endbonddihedral_cross_term[7] = r3;
+    StoreHalves(ff_endbontor.data[k].ff_param, reversed, r1, r3, dt.endbonddihedral_cross_term);
   } else if (int rc = missing("endbonddihedral", 17)) {
     return rc;
   }
@@ -401,13 +401,7 @@ int DihedralCrossTerms(DihedralTypeRecord& dt, const char* const* names) {
 
   k = SearchCrossTerm(ff_angtor, 4, names, eq, &reversed);
   if (k >= 0) {
-    const double* p = ff_angtor.data[k].ff_param;
-    for (int i = 0; i < 3; ++i) {
-      dt.angledihedral_cross_term[i] = reversed ? p[i + 3] : p[i];
-      dt.angledihedral_cross_term[i + 3] = reversed ? p[i] : p[i + 3];
-    }
-    dt.angledihedral_cross_term[6] = theta1;
-    dt.angledihedral_cross_term[7] = theta2;
+    StoreHalves(ff_angtor.data[k].ff_param, reversed, theta1, theta2, dt.angledihedral_cross_term);
   } else if (int rc = missing("angledihedral", 19)) {
     return rc;
   }

@@ -2,6 +2,7 @@
 
 // Process-wide state of one converter run, shared by the converter's steps.
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -192,6 +193,9 @@ extern FrcItem ff_atomtypes, equivalence, ff_vdw, ff_bond, ff_morse, ff_ang, ff_
 extern int ljtypeflag;
 
 int condexit(int code);
+
+// The text a printf-style format and its arguments give.
+std::string FormatText(const char* format, std::va_list args);
 
 // Prints a message of why the run fails to `stream` (printf-style), and keeps its lines as the
 // cause that failure_cause() gives the caller once the run has returned.

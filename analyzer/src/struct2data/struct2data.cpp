@@ -293,15 +293,20 @@ int Run(int argc, char** argv) {
 
 int condexit(int code) { return iflag ? 0 : code; }
 
-void ReportFailure(std::FILE* stream, const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
+std::string FormatText(const char* format, std::va_list args) {
   std::va_list copy;
   va_copy(copy, args);
   const int size = std::vsnprintf(nullptr, 0, format, copy);
   va_end(copy);
   std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
   if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  return text;
+}
+
+void ReportFailure(std::FILE* stream, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const std::string text = FormatText(format, args);
   va_end(args);
   std::fputs(text.c_str(), stream);
   std::size_t begin = 0;

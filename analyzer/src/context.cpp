@@ -13,7 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -76,11 +75,8 @@ Status writeFailure(const PbFileOutcome& outcome, std::string_view file, const s
           "Serialize {} `{}` failed: {} bytes exceed the {}-byte limit of one protobuf message", file, path,
           outcome.bytes, pbMessageLimit()));
     default:
-      if (outcome.error != 0)
-        ANALYZER_FAIL(Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize {} `{}` failed: {}",
-                                      file, path, std::generic_category().message(outcome.error)));
-      ANALYZER_FAIL(
-          Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize {} `{}` failed", file, path));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize {} `{}` failed{}", file,
+                                    path, failureReason(outcome)));
   }
 }
 

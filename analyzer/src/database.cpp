@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -283,12 +282,8 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
                                     "limit of one protobuf message",
                                     path, outcome.bytes, pbMessageLimit()));
     default:
-      if (outcome.error != 0)
-        ANALYZER_FAIL(Status::failure(AnalyzerError_t::SerializePbFileFailed,
-                                      "Serialize database {} failed: {}", path,
-                                      std::generic_category().message(outcome.error)));
-      ANALYZER_FAIL(
-          Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize database {} failed", path));
+      ANALYZER_FAIL(Status::failure(AnalyzerError_t::SerializePbFileFailed, "Serialize database {} failed{}",
+                                    path, failureReason(outcome)));
   }
 }
 

@@ -41,6 +41,10 @@ PbFileOutcome serializeTo(const google::protobuf::MessageLite& message, const st
 
 }  // namespace
 
+std::string failureReason(const PbFileOutcome& outcome) {
+  return outcome.error != 0 ? ": " + std::generic_category().message(outcome.error) : std::string();
+}
+
 std::size_t& pbMessageLimit() {
   static std::size_t limit = kMaxPbMessageBytes;
   return limit;

@@ -187,9 +187,7 @@ TEST_F(ContextTest, FailedDumpKeepsTheLastGoodFile) {
   EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
   EXPECT_EQ(status.message(), "Serialize simulator.dp `" + simulatorPath() + "` failed: File too large");
   EXPECT_EQ(readBytes(simulatorPath()), good);
-  EXPECT_EQ(
-      std::distance(std::filesystem::directory_iterator(dumpDir), std::filesystem::directory_iterator()), 1)
-      << "the staging file is removed";
+  EXPECT_EQ(test_files::entryCount(dumpDir), 1u) << "the staging file is removed";
 
   // The folder's place taken by a file: nothing can be created in it, not even by root.
   const auto aside = dumpDir.string() + ".aside";
@@ -211,10 +209,7 @@ TEST_F(ContextTest, TooLargeMessageIsRefusedWithoutTouchingTheFile) {
   EXPECT_EQ(outcome.result, analyzer::internal::PbFileResult::TooLarge);
   EXPECT_GT(outcome.bytes, 16u);
   EXPECT_EQ(readBytes(simulatorPath()), "old");
-  EXPECT_EQ(
-      std::distance(std::filesystem::directory_iterator(std::filesystem::path(simulatorPath()).parent_path()),
-                    std::filesystem::directory_iterator()),
-      1);
+  EXPECT_EQ(test_files::entryCount(std::filesystem::path(simulatorPath()).parent_path()), 1u);
 }
 
 // The file is written a step at a time: only a single step above the message limit fails.
@@ -372,9 +367,7 @@ TEST_F(ContextTest, AStepWrittenShortOfItsSizeFailsTheDumpAndKeepsTheLastGoodFil
     EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed);
     EXPECT_EQ(status.message(), "Serialize context.dp `" + contextPath() + "` failed");
     EXPECT_EQ(readBytes(contextPath()), good);
-    EXPECT_EQ(
-        std::distance(std::filesystem::directory_iterator(dumpDir), std::filesystem::directory_iterator()), 1)
-        << "the staging file is removed";
+    EXPECT_EQ(test_files::entryCount(dumpDir), 1u) << "the staging file is removed";
   }
   ASSERT_TRUE(Context::dumpContext().ok());
   EXPECT_EQ(readBytes(contextPath()), good);

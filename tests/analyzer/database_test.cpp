@@ -380,10 +380,7 @@ TEST_F(DatabaseTest, AFailedWriteOfLargePiecesKeepsTheFile) {
     EXPECT_EQ(status.code(), AnalyzerError_t::SerializePbFileFailed) << bytes;
     EXPECT_EQ(status.message(), "Serialize database " + path + " failed: File too large");
     EXPECT_EQ(readBytes(path), good);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
-                            std::filesystem::directory_iterator()),
-              1)
-        << "the staging file is removed";
+    EXPECT_EQ(test_files::entryCount(dir_.path()), 1u) << "the staging file is removed";
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "analyzer/global_thread_pool.h"
@@ -43,11 +42,6 @@ class EncodeInOrderTest : public ::testing::Test {
     (void)analyzer::GlobalThreadPool::instance();
   }
 
-  std::size_t entries() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_.path()),
-                                                  std::filesystem::directory_iterator()));
-  }
-
   test_files::TempDir dir_;
   const std::string path_ = dir_ / "items.dp";
 };
@@ -81,7 +75,7 @@ TEST_F(EncodeInOrderTest, AnElementFilledShortOfItsLengthFailsTheWriting) {
       EXPECT_EQ(writer.commit().result, PbFileResult::SerializeFailed);
     }
     EXPECT_EQ(readBytes(path_), "old");
-    EXPECT_EQ(entries(), 1u) << "the staging file is removed";
+    EXPECT_EQ(test_files::entryCount(dir_.path()), 1u) << "the staging file is removed";
   }
 }
 

@@ -86,6 +86,12 @@ class PermissionsEnforced {
   bool active_ = false;
 };
 
+// How many entries the folder `dir` holds.
+inline std::size_t entryCount(const std::filesystem::path& dir) {
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
+}
+
 inline std::string readBytes(const std::string& path) {
   std::ifstream stream(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(stream), {});

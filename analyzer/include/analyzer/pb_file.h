@@ -34,6 +34,10 @@ struct PbFileOutcome {
   int error = 0;          // the system's error number where a write the system refused tells it, else 0
 };
 
+// ": " and the system's text of `outcome.error` ("No space left on device"), or nothing without one:
+// the tail of a failed write's message.
+ANALYZER_EXPORT std::string failureReason(const PbFileOutcome& outcome);
+
 // Replaces the file at `path` by the serialised message, refused as TooLarge above `limit` bytes.
 ANALYZER_EXPORT PbFileOutcome writePbFile(const google::protobuf::MessageLite& message,
                                           const std::string& path, std::size_t limit = pbMessageLimit());

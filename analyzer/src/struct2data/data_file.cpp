@@ -36,7 +36,7 @@ int WriteDataFile(const char* root, const char* output) {
   std::string path = std::string(output) + ".data";
   FILE* fp = std::fopen(path.c_str(), "w");
   if (!fp) {
-    printf("Cannot open %s\n", path.c_str());
+    ReportFailure(stdout, "Cannot open %s\n", path.c_str());
     return 62;
   }
   const int n_aa = class2 ? total_no_angle_angles : 0;
@@ -264,7 +264,7 @@ int WriteDataFile(const char* root, const char* output) {
   bool failed = std::ferror(fp) != 0;
   failed = std::fclose(fp) != 0 || failed;
   if (failed) {
-    printf("Error writing %s\n", path.c_str());
+    ReportFailure(stdout, "Error writing %s\n", path.c_str());
     std::remove(path.c_str());
     return 61;
   }

@@ -89,8 +89,8 @@ bool SearchAndCheck(const char* keyword, std::string* value) {
     *value = words.empty() ? "(unknown)" : words[0];
     return true;
   }
-  fprintf(stderr, " Unable to find keyword '@%s'\n", keyword);
-  fprintf(stderr, " Check consistency of forcefield name and class \n");
+  ReportFailure(stderr, " Unable to find keyword '@%s'\n Check consistency of forcefield name and class \n",
+                keyword);
   return false;
 }
 
@@ -112,9 +112,9 @@ int SearchAndFill(FrcItem* item) {
     }
   }
   if (!found) {
-    fprintf(stderr, " Unable to find keyword '%s'\n", item->keyword);
-    fprintf(stderr, " Check consistency of forcefield name and class \n");
-    fprintf(stderr, " Exiting....\n");
+    ReportFailure(stderr, " Unable to find keyword '%s'\n Check consistency of forcefield name and class \n",
+                  item->keyword);
+    fputs(" Exiting....\n", stderr);
     return 1;
   }
   size_t end = start;
@@ -124,7 +124,7 @@ int SearchAndFill(FrcItem* item) {
     item->data.clear();
     item->data.reserve(end - start);
   } catch (const std::bad_alloc&) {
-    fprintf(stderr, "Could not allocate memory to %s\n", item->keyword);
+    ReportFailure(stderr, "Could not allocate memory to %s\n", item->keyword);
     return 2;
   }
 
@@ -186,7 +186,7 @@ void ClearFrcItem(FrcItem* item) {
 int ReadFrcFile() {
   FILE* fp = std::fopen(FrcFileName.c_str(), "r");
   if (!fp) {
-    fprintf(stderr, "Cannot open %s\n", FrcFileName.c_str());
+    ReportFailure(stderr, "Cannot open %s\n", FrcFileName.c_str());
     return 72;
   }
   frc_lines.clear();
@@ -222,16 +222,18 @@ int ReadFrcFile() {
   if (!SearchAndCheck("type", &type)) return 1;
   if (forcefield & FF_TYPE_CLASS2) {
     if (type != "r-eps") {
-      fprintf(stderr, "Inconsistent parameter file.\n Expected: 'r-eps' type non-bonded data, found: %s\n",
-              type.c_str());
+      ReportFailure(stderr,
+                    "Inconsistent parameter file.\n Expected: 'r-eps' type non-bonded data, found: %s\n",
+                    type.c_str());
       return 74;
     }
     ljtypeflag = 1;
   } else {
     if (type != "A-B") {
-      fprintf(stderr,
-              " Inconsistent data in force field file.\n Expected: 'A-B' type non-bonded data, found: %s\n",
-              type.c_str());
+      ReportFailure(
+          stderr,
+          " Inconsistent data in force field file.\n Expected: 'A-B' type non-bonded data, found: %s\n",
+          type.c_str());
       return 73;
     }
     ljtypeflag = 0;

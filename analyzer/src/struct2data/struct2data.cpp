@@ -109,18 +109,18 @@ int ParseOptions(int argc, char** argv, std::string& frc_name) {
       return 1;
     }
     if (arg[0] != '-' || arg[1] == '\0') {
-      printf("Unrecognized option: [%s]\n", arg);
+      ReportFailure(stdout, "Unrecognized option: [%s]\n", arg);
       return 6;
     }
     switch (arg[1]) {
       case 'c': {
         if (i + 1 >= argc) {
-          printf("Missing argument to \"%s\" flag\n", "-class");
+          ReportFailure(stdout, "Missing argument to \"%s\" flag\n", "-class");
           return 2;
         }
         const char* value = argv[++i];
         if (value[0] == '-') {
-          printf("Incorrect argument to \"%s\" flag: %s\n", "-class", value);
+          ReportFailure(stdout, "Incorrect argument to \"%s\" flag: %s\n", "-class", value);
           return 2;
         }
         if (std::strcmp(value, "I") == 0 || std::strcmp(value, "1") == 0) {
@@ -130,19 +130,19 @@ int ParseOptions(int argc, char** argv, std::string& frc_name) {
         } else if (std::strcmp(value, "O") == 0 || std::strcmp(value, "0") == 0) {
           forcefield = FF_TYPE_COMMON | FF_TYPE_OPLSAA;
         } else {
-          printf("Unrecognized Forcefield class: %s\n", value);
+          ReportFailure(stdout, "Unrecognized Forcefield class: %s\n", value);
           return 3;
         }
         break;
       }
       case 'f': {
         if (i + 1 >= argc) {
-          printf("Missing argument to \"%s\" flag\n", "-frc");
+          ReportFailure(stdout, "Missing argument to \"%s\" flag\n", "-frc");
           return 4;
         }
         const char* value = argv[++i];
         if (value[0] == '-') {
-          printf("Incorrect argument to \"%s\" flag: %s\n", "-frc", value);
+          ReportFailure(stdout, "Incorrect argument to \"%s\" flag: %s\n", "-frc", value);
           return 4;
         }
         frc_name = value;
@@ -150,12 +150,12 @@ int ParseOptions(int argc, char** argv, std::string& frc_name) {
       }
       case 'o': {
         if (i + 1 >= argc) {
-          printf("Missing argument to \"%s\" flag\n", "-output");
+          ReportFailure(stdout, "Missing argument to \"%s\" flag\n", "-output");
           return OUTPUT_ARGUMENT_ERROR;
         }
         const char* value = argv[++i];
         if (value[0] == '-') {
-          printf("Incorrect argument to \"%s\" flag: %s\n", "-output", value);
+          ReportFailure(stdout, "Incorrect argument to \"%s\" flag: %s\n", "-output", value);
           return OUTPUT_ARGUMENT_ERROR;
         }
         outputroot = value;
@@ -163,7 +163,7 @@ int ParseOptions(int argc, char** argv, std::string& frc_name) {
       }
       case 's': {
         if (i + 3 >= argc) {
-          printf("Missing argument(s) to \"-shift\" flag\n");
+          ReportFailure(stdout, "Missing argument(s) to \"-shift\" flag\n");
           return 1;
         }
         for (int k = 0; k < 3; ++k) shift[k] = std::atof(argv[++i]);
@@ -177,19 +177,19 @@ int ParseOptions(int argc, char** argv, std::string& frc_name) {
         break;
       case 'p': {
         if (i + 1 >= argc) {
-          printf("Missing argument to \"%s\" flag\n", "-print");
+          ReportFailure(stdout, "Missing argument to \"%s\" flag\n", "-print");
           return 5;
         }
         const char* value = argv[++i];
         if (value[0] == '-') {
-          printf("Incorrect argument to \"%s\" flag: %s\n", "-print", value);
+          ReportFailure(stdout, "Incorrect argument to \"%s\" flag: %s\n", "-print", value);
           return 5;
         }
         pflag = std::atoi(value);
         break;
       }
       default:
-        printf("Unrecognized option: [%s]\n", arg);
+        ReportFailure(stdout, "Unrecognized option: [%s]\n", arg);
         return 6;
     }
   }
@@ -315,8 +315,9 @@ void ReportFailure(std::FILE* stream, const char* format, ...) {
     if (end == std::string::npos) end = text.size();
     const std::size_t first = text.find_first_not_of(' ', begin);
     if (first < end) {
+      const std::size_t last = text.find_last_not_of(' ', end - 1);
       if (!run_failure.empty()) run_failure += '\n';
-      run_failure.append(text, first, end - first);
+      run_failure.append(text, first, last + 1 - first);
     }
     begin = end + 1;
   }

@@ -59,7 +59,7 @@ void OrderOuterAtoms(int members[4]) {
 }
 
 int TableFull(const char* what, int capacity) {
-  fprintf(stderr, "Too many %s types (> %d) - error\n", what, capacity);
+  ReportFailure(stderr, "Too many %s types (> %d) - error\n", what, capacity);
   return TYPE_TABLE_FULL;
 }
 
@@ -71,7 +71,7 @@ int MakeLists() {
     atomtypes.clear();
     atomtypes.reserve(MAX_ATOM_TYPES);
   } catch (const std::bad_alloc&) {
-    fprintf(stderr, "Trouble allocating memory for atomtypes list - Exiting\n");
+    ReportFailure(stderr, "Trouble allocating memory for atomtypes list - Exiting\n");
     return 1;
   }
   for (int i = 0; i < total_no_atoms; ++i) {
@@ -226,7 +226,7 @@ int MakeLists() {
       }
     }
   } catch (const std::bad_alloc&) {
-    fprintf(stderr, "Trouble allocating memory for bonds list - Exiting\n");
+    ReportFailure(stderr, "Trouble allocating memory for bonds list - Exiting\n");
     return 1;
   }
 

@@ -111,6 +111,8 @@ TEST(WriteDataFile, OutputCannotBeCreated) {
   EXPECT_EQ(r.rc, 62);
   EXPECT_NE(r.out.find("Cannot open /nonexistent/dir/x.data\nError writing data file, return code = 62\n"),
             std::string::npos);
+  EXPECT_EQ(struct2data::failure_cause(),
+            "Cannot open /nonexistent/dir/x.data\nError writing data file, return code = 62");
 }
 
 }  // namespace

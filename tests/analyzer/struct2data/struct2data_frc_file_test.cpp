@@ -37,6 +37,9 @@ TEST(ReadFrcFile, EverySectionOfTheClassIsRequired) {
     EXPECT_EQ(r.err, std::string(" Unable to find keyword '") + c.keyword +
                          "'\n Check consistency of forcefield name and class \n Exiting....\n");
     EXPECT_NE(r.out.find("Error reading .frc, return code = 1\n"), std::string::npos);
+    EXPECT_EQ(struct2data::failure_cause(), std::string("Unable to find keyword '") + c.keyword +
+                                                "'\nCheck consistency of forcefield name and class\n"
+                                                "Error reading .frc, return code = 1");
     EXPECT_FALSE(fs::exists(dir / "out.data"));
   }
 }
@@ -50,10 +53,16 @@ TEST(ReadFrcFile, TypeDeclarationMustFitTheClass) {
       r.err.find(
           " Inconsistent data in force field file.\n Expected: 'A-B' type non-bonded data, found: r-eps\n"),
       std::string::npos);
+  EXPECT_EQ(struct2data::failure_cause(),
+            "Inconsistent data in force field file.\nExpected: 'A-B' type non-bonded data, found: r-eps\n"
+            "Error reading .frc, return code = 73");
   r = RunConverter({Fixture("methane"), "-class", "II", "-frc", Fixture("cvff_test.frc"), "-ignore"});
   EXPECT_EQ(r.rc, 74);
   EXPECT_NE(r.err.find("Inconsistent parameter file.\n Expected: 'r-eps' type non-bonded data, found: A-B\n"),
             std::string::npos);
+  EXPECT_EQ(struct2data::failure_cause(),
+            "Inconsistent parameter file.\nExpected: 'r-eps' type non-bonded data, found: A-B\n"
+            "Error reading .frc, return code = 74");
 
   std::string frc = EditedFrc(dir, "cvff_test.frc", "@type A-B\n", "@type\n", "cvff_untyped.frc");
   r = RunConverter({Fixture("methane"), "-frc", frc});
@@ -63,9 +72,14 @@ TEST(ReadFrcFile, TypeDeclarationMustFitTheClass) {
   r = RunConverter({Fixture("methane"), "-frc", frc});
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.err, " Unable to find keyword '@type'\n Check consistency of forcefield name and class \n");
+  EXPECT_EQ(struct2data::failure_cause(),
+            "Unable to find keyword '@type'\nCheck consistency of forcefield name and class\n"
+            "Error reading .frc, return code = 1");
   r = RunConverter({Fixture("methane"), "-frc", dir / "missing_cvff.frc"});
   EXPECT_EQ(r.rc, 72);
   EXPECT_EQ(r.err, "Cannot open " + (dir / "missing_cvff.frc") + "\n");
+  EXPECT_EQ(struct2data::failure_cause(),
+            "Cannot open " + (dir / "missing_cvff.frc") + "\nError reading .frc, return code = 72");
 }
 
 TEST(ReadFrcFile, HigherVersionWins) {

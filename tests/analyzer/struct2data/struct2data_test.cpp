@@ -75,6 +75,7 @@ TEST(Struct2DataMain, OptionErrors) {
     RunResult r = RunConverter(args);
     EXPECT_EQ(r.rc, c.rc) << c.message;
     EXPECT_EQ(r.out, c.message);
+    EXPECT_EQ(struct2data::failure_cause() + "\n", c.message);
   }
 }
 

@@ -150,6 +150,8 @@ TEST(MakeLists, TypeTablesHaveFixedCapacity) {
   EXPECT_EQ(r.rc, 51);
   EXPECT_EQ(r.err, "Too many atom types (> 100) - error\n");
   EXPECT_EQ(r.out, "Error building internal coordinate lists, return code = 51\n");
+  EXPECT_EQ(struct2data::failure_cause(),
+            "Too many atom types (> 100) - error\nError building internal coordinate lists, return code = 51");
 
   WritePairs(dir / "pairs", 200, 20);
   r = RunConverter(

@@ -412,6 +412,9 @@ class GenerateDataFilePanelTest : public QObject {
     QTest::newRow("one bond-bond term")
         << "II"
         << "pcff_missing_bondbond" << 1 << QStringList{"Unable to find bondbond data for cp cp cp"} << 14;
+    QTest::newRow("a force field named with %2")
+        << "II"
+        << "pcff_%2_missing_bondbond" << 1 << QStringList{"Unable to find bondbond data for cp cp cp"} << 14;
     QTest::newRow("none of the types") << "I"
                                        << "hbn_cvff" << 12
                                        << QStringList{"Unable to find mass for cp",
@@ -473,7 +476,7 @@ class GenerateDataFilePanelTest : public QObject {
     QVERIFY2(written.startsWith("# Nivarel formatted lammps data file ") && written.contains("12 atoms\n"),
              qPrintable(written));
     QCOMPARE(formattedEditor(&panel)->toPlainText(), written);
-    if (count == 1) {
+    if (QTest::currentDataTag() == QByteArray("one bond-bond term")) {
       // The other angle type keeps its bond-bond term.
       QVERIFY2(intermediate.contains(
                    "  1     0.0000     0.0000     0.0000 \n  2     1.0795     1.4170     1.0982 \n"),
@@ -499,10 +502,10 @@ class GenerateDataFilePanelTest : public QObject {
     QCOMPARE(all.size(), 3u);
     QCOMPARE(all[0].title, QString("Confirm Overwrite"));
     QCOMPARE(all[2].title, QString("GenerateStruct2dataDataFailed"));
-    QCOMPARE(all[2].text,
-             "Call struct2data to generate data file failed\n"
-             "Error getting forcefield parameters, return code = " +
-                 QString::number(failedCode));
+    // The box names the term that stopped the converter.
+    QCOMPARE(all[2].text, "Call struct2data to generate data file failed\n" + named[0] +
+                              "\nError getting forcefield parameters, return code = " +
+                              QString::number(failedCode));
     QVERIFY(!panel.hasUnsavedFormattedText());
   }
 
@@ -537,6 +540,7 @@ class GenerateDataFilePanelTest : public QObject {
     fill(panel, base_, folder_ + "/ethane.data", "hbn_cvff");
     child<QCheckBox>(&panel, "ignoreErrorCheckBox")->setChecked(false);
     QCOMPARE(failedGenerationText(panel), QString("Call struct2data to generate data file failed\n"
+                                                  "Unable to find mass for c\n"
                                                   "Error getting forcefield parameters, return code = 10"));
     QVERIFY(child<QWidget>(&panel, "itemsWidget")->isHidden());
     QVERIFY(!child<QPushButton>(&panel, "updatePushButton")->isEnabled());

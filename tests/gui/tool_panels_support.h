@@ -87,6 +87,9 @@ inline QString prepareDataRoot() {
   for (const char* name : {"hbn_cvff.frc", "cvff_test.frc", "pcff_test.frc", "pcff_missing_bondbond.frc"}) {
     QFile::copy(QStringLiteral(NIVAREL_TEST_DATA "/struct2data/") + name, frc + "/" + name);
   }
+  // A name that holds a placeholder of a Qt text.
+  QFile::copy(QStringLiteral(NIVAREL_TEST_DATA "/struct2data/pcff_missing_bondbond.frc"),
+              frc + "/pcff_%2_missing_bondbond.frc");
   const QDir shared(QStringLiteral(NIVAREL_SHARED_TESTDATA "/frc"));
   for (const QString& name : shared.entryList({"*.frc"}, QDir::Files)) {
     QFile::copy(shared.filePath(name), frc + "/" + name);

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "struct2data/state.h"
 
@@ -23,8 +26,8 @@ constexpr int kBodyOrders[6][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {3, 1, 0, 2},
                                    {3, 1, 2, 0}, {2, 1, 0, 3}, {2, 1, 3, 0}};
 
 // Prints the message of a missing parameter term. With the ignore setting on the term keeps zero
-// parameters, its message is kept for the caller and the search goes on (0); otherwise the search ends
-// with `code`.
+// parameters, its message is kept for the caller and the search goes on (0); otherwise the message is the
+// cause of the failure and the search ends with `code`.
 int Missing(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 int Missing(int code, const char* format, ...) {
@@ -32,8 +35,12 @@ int Missing(int code, const char* format, ...) {
   va_start(args, format);
   const std::string text = FormatText(format, args);
   va_end(args);
-  std::fputs(text.c_str(), stdout);
-  if (iflag) ReportIgnored(text);
+  if (iflag) {
+    std::fputs(text.c_str(), stdout);
+    ReportIgnored(text);
+  } else {
+    ReportFailure(stdout, "%s", text.c_str());
+  }
   return condexit(code);
 }
 
@@ -125,21 +132,75 @@ int SearchCrossTerm(const FrcItem& item, int count, const char* const* names, co
 
 const char* TypeName(int t) { return atomtypes[t].potential; }
 
-double BondLength(int t1, int t2) {
-  for (const BondTypeRecord& b : bondtypes) {
-    if ((b.types[0] == t1 && b.types[1] == t2) || (b.types[0] == t2 && b.types[1] == t1)) return b.params[0];
+// The structure's bond type of atom types (t1, t2) in either order, or none.
+BondTypeRecord* FindBondType(int t1, int t2) {
+  for (BondTypeRecord& b : bondtypes) {
+    if ((b.types[0] == t1 && b.types[1] == t2) || (b.types[0] == t2 && b.types[1] == t1)) return &b;
   }
+  return nullptr;
+}
+
+// The structure's angle type of atom types (t1, t2, t3) in either direction, or none.
+AngleTypeRecord* FindAngleType(int t1, int t2, int t3) {
+  for (AngleTypeRecord& a : angletypes) {
+    if (a.types[1] != t2) continue;
+    if ((a.types[0] == t1 && a.types[2] == t3) || (a.types[0] == t3 && a.types[2] == t1)) return &a;
+  }
+  return nullptr;
+}
+
+double BondLength(int t1, int t2) {
+  if (const BondTypeRecord* b = FindBondType(t1, t2)) return b->params[0];
   printf(" Unable to find r0 for types %d %d\n", t1, t2);
   return 0.0;
 }
 
 double AngleTheta(int t1, int t2, int t3) {
-  for (const AngleTypeRecord& a : angletypes) {
-    if (a.types[1] != t2) continue;
-    if ((a.types[0] == t1 && a.types[2] == t3) || (a.types[0] == t3 && a.types[2] == t1)) return a.params[0];
-  }
+  if (const AngleTypeRecord* a = FindAngleType(t1, t2, t3)) return a->params[0];
   printf(" Unable to find t0 for types %d %d %d\n", t1, t2, t3);
   return 0.0;
+}
+
+struct BondBase {
+  int t1, t2;
+};
+struct AngleBase {
+  int t1, t2, t3;
+};
+
+// The bonds and angles a cross term takes its reference lengths and angles from that the force field had
+// no data for, as "no bond data for c c, no angle data for hc c c"; empty when it had data for all.
+std::string MissingBases(std::initializer_list<BondBase> bonds, std::initializer_list<AngleBase> angles) {
+  std::string why;
+  std::vector<const void*> named;
+  auto add = [&](const void* record, const std::string& text) {
+    if (std::find(named.begin(), named.end(), record) != named.end()) return;
+    named.push_back(record);
+    if (!why.empty()) why += ", ";
+    why += text;
+  };
+  for (const BondBase& b : bonds) {
+    const BondTypeRecord* r = FindBondType(b.t1, b.t2);
+    if (r && r->missing) {
+      add(r, std::string("no bond data for ") + TypeName(r->types[0]) + " " + TypeName(r->types[1]));
+    }
+  }
+  for (const AngleBase& a : angles) {
+    const AngleTypeRecord* r = FindAngleType(a.t1, a.t2, a.t3);
+    if (r && r->missing) {
+      add(r, std::string("no angle data for ") + TypeName(r->types[0]) + " " + TypeName(r->types[1]) + " " +
+                 TypeName(r->types[2]));
+    }
+  }
+  return why;
+}
+
+// A cross term the force field has, built on bases it lacks: measured against their zero references it
+// would be an energy the force field never had, so it keeps zero parameters and is reported as missing.
+int Unusable(int code, const char* term, int count, const char* const* names, const std::string& why) {
+  std::string joined;
+  for (int i = 0; i < count; ++i) joined += (i ? " " : "") + std::string(names[i]);
+  return Missing(code, " Unable to use %s data for %s: %s\n", term, joined.c_str(), why.c_str());
 }
 
 // The sign d of a cosine term from its phase: 1 for 0, -1 for 180, else 0 with a message.
@@ -195,8 +256,9 @@ int find_angleangle_data(const char* const* names, const FrcItem& item, double m
 }
 
 // The angle-angle parameters (M1 M2 M3 theta1 theta2 theta3) of the centre-second tuple of types `t`;
-// -1, and `params` left as they were, when the force field has none.
-int AngleAngleParameters(const int t[4], const char* message, double params[6]) {
+// when the force field has none, or lacks an angle they are measured from, `params` stay as they were and
+// the result is that of the missing term's message.
+int AngleAngleTerm(const int t[4], const char* equivalences, int code, double params[6]) {
   const char* names[4] = {TypeName(t[0]), TypeName(t[1]), TypeName(t[2]), TypeName(t[3])};
   double found[6];
   found[3] = AngleTheta(t[0], t[1], t[2]);
@@ -206,10 +268,15 @@ int AngleAngleParameters(const int t[4], const char* message, double params[6]) 
   if (k < 0) {
     const char* eq[4];
     Equivalents(4, names, EQ_OOP, eq);
-    PrintEquivalences(message, 4, names, eq);
+    PrintEquivalences(equivalences, 4, names, eq);
     k = find_angleangle_data(eq, ff_angang, found);
   }
-  if (k < 0) return -1;
+  if (k < 0) {
+    return Missing(code, " Unable to find angleangle data for %s %s %s %s\n", names[0], names[1], names[2],
+                   names[3]);
+  }
+  const std::string why = MissingBases({}, {{t[0], t[1], t[2]}, {t[2], t[1], t[3]}, {t[0], t[1], t[3]}});
+  if (!why.empty()) return Unusable(code, "angleangle", 4, names, why);
   std::memcpy(params, found, sizeof(found));
   return 0;
 }
@@ -275,6 +342,7 @@ int BondParameters() {
     int k = SearchWithEquivalents(ff_bond, 2, names, EQ_BOND, true, " Using equivalences for bond", nullptr);
     if (k < 0) {
       if (int rc = Missing(12, " Unable to find bond data for %s %s\n", names[0], names[1])) return rc;
+      bt.missing = true;
       continue;
     }
     const double* p = ff_bond.data[k].ff_param;
@@ -302,6 +370,7 @@ int AngleParameters() {
       if (int rc = Missing(13, " Unable to find angle data for %s %s %s\n", names[0], names[1], names[2])) {
         return rc;
       }
+      at.missing = true;
     } else if (!class2) {
       at.params[0] = ff_ang.data[k].ff_param[1];
       at.params[1] = ff_ang.data[k].ff_param[0];
@@ -314,14 +383,19 @@ int AngleParameters() {
     const char* eq[3];
     Equivalents(3, names, EQ_ANGLE, eq);
     PrintEquivalences(" Using equivalences for 3 body cross terms", 3, names, eq);
+    const int* t = at.types;
     k = SearchCrossTerm(ff_bonbon, 3, names, eq, nullptr);
-    if (k >= 0) {
+    if (k < 0) {
+      if (int rc =
+              Missing(14, " Unable to find bondbond data for %s %s %s\n", names[0], names[1], names[2])) {
+        return rc;
+      }
+    } else if (std::string why = MissingBases({{t[0], t[1]}, {t[1], t[2]}}, {}); !why.empty()) {
+      if (int rc = Unusable(14, "bondbond", 3, names, why)) return rc;
+    } else {
       at.bondbond_cross_term[0] = ff_bonbon.data[k].ff_param[0];
       at.bondbond_cross_term[1] = r1;
       at.bondbond_cross_term[2] = r2;
-    } else if (int rc = Missing(14, " Unable to find bondbond data for %s %s %s\n", names[0], names[1],
-                                names[2])) {
-      return rc;
     }
     int reversed = 0;
     k = SearchCrossTerm(ff_bonang, 3, names, eq, &reversed);
@@ -330,6 +404,11 @@ int AngleParameters() {
               Missing(15, " Unable to find bondangle data for %s %s %s\n", names[0], names[1], names[2])) {
         return rc;
       }
+      continue;
+    }
+    // The bond-angle term is measured from the angle type's own equilibrium angle as well.
+    if (std::string why = MissingBases({{t[0], t[1]}, {t[1], t[2]}}, {{t[0], t[1], t[2]}}); !why.empty()) {
+      if (int rc = Unusable(15, "bondangle", 3, names, why)) return rc;
       continue;
     }
     const double* q = ff_bonang.data[k].ff_param;
@@ -376,43 +455,47 @@ int DihedralCrossTerms(DihedralTypeRecord& dt, const char* const* names) {
   const char* eq[4];
   Equivalents(4, names, EQ_TORSION, eq);
   PrintEquivalences(" Using equivalences for linear 4 body cross terms ", 4, names, eq);
-  // 0 when the search may go on past a missing term.
-  auto missing = [&](const char* what, int code) {
-    return Missing(code, " Unable to find %s data for %s %s %s %s\n", what, names[0], names[1], names[2],
+  const std::string end_bonds = MissingBases({{t[0], t[1]}, {t[2], t[3]}}, {});
+  const std::string middle_bond = MissingBases({{t[1], t[2]}}, {});
+  const std::string angles = MissingBases({}, {{t[0], t[1], t[2]}, {t[1], t[2], t[3]}});
+  // Finds the cross term `what` in `item`: its index, or -1 when it keeps zero parameters, with `rc` the
+  // result of the message that says why (0 when the search may go on).
+  int rc = 0;
+  auto find = [&](const FrcItem& item, const char* what, int code, const std::string& why, int* reversed) {
+    const int k = SearchCrossTerm(item, 4, names, eq, reversed);
+    if (k < 0) {
+      rc = Missing(code, " Unable to find %s data for %s %s %s %s\n", what, names[0], names[1], names[2],
                    names[3]);
+    } else if (!why.empty()) {
+      rc = Unusable(code, what, 4, names, why);
+      return -1;
+    }
+    return k;
   };
 
   int reversed = 0;
-  int k = SearchCrossTerm(ff_endbontor, 4, names, eq, &reversed);
-  if (k >= 0) {
-    StoreHalves(ff_endbontor.data[k].ff_param, reversed, r1, r3, dt.endbonddihedral_cross_term);
-  } else if (int rc = missing("endbonddihedral", 17)) {
-    return rc;
-  }
+  int k = find(ff_endbontor, "endbonddihedral", 17, end_bonds, &reversed);
+  if (rc) return rc;
+  if (k >= 0) StoreHalves(ff_endbontor.data[k].ff_param, reversed, r1, r3, dt.endbonddihedral_cross_term);
 
-  k = SearchCrossTerm(ff_midbontor, 4, names, eq, nullptr);
+  k = find(ff_midbontor, "midbonddihedral", 18, middle_bond, nullptr);
+  if (rc) return rc;
   if (k >= 0) {
     const double* p = ff_midbontor.data[k].ff_param;
     for (int i = 0; i < 3; ++i) dt.midbonddihedral_cross_term[i] = p[i];
     dt.midbonddihedral_cross_term[3] = r2;
-  } else if (int rc = missing("midbonddihedral", 18)) {
-    return rc;
   }
 
-  k = SearchCrossTerm(ff_angtor, 4, names, eq, &reversed);
-  if (k >= 0) {
-    StoreHalves(ff_angtor.data[k].ff_param, reversed, theta1, theta2, dt.angledihedral_cross_term);
-  } else if (int rc = missing("angledihedral", 19)) {
-    return rc;
-  }
+  k = find(ff_angtor, "angledihedral", 19, angles, &reversed);
+  if (rc) return rc;
+  if (k >= 0) StoreHalves(ff_angtor.data[k].ff_param, reversed, theta1, theta2, dt.angledihedral_cross_term);
 
-  k = SearchCrossTerm(ff_angangtor, 4, names, eq, nullptr);
+  k = find(ff_angangtor, "angleangledihedral", 20, angles, nullptr);
+  if (rc) return rc;
   if (k >= 0) {
     dt.angleangledihedral_cross_term[0] = ff_angangtor.data[k].ff_param[0];
     dt.angleangledihedral_cross_term[1] = theta1;
     dt.angleangledihedral_cross_term[2] = theta2;
-  } else if (int rc = missing("angleangledihedral", 20)) {
-    return rc;
   }
 
   int cp = -1;
@@ -424,8 +507,8 @@ int DihedralCrossTerms(DihedralTypeRecord& dt, const char* const* names) {
   }
   double n = 0.0;
   if (cp >= 0 && (t[0] == cp || t[1] == cp || t[2] == cp || t[3] == cp)) {
-    k = SearchCrossTerm(ff_bonbon13, 4, names, eq, nullptr);
-    if (k < 0) return missing("bond13", 21);
+    k = find(ff_bonbon13, "bond13", 21, end_bonds, nullptr);
+    if (k < 0) return rc;
     n = ff_bonbon13.data[k].ff_param[0];
   }
   dt.bond13_cross_term[0] = n;
@@ -549,11 +632,8 @@ int OopParameters() {
                                 names[2], names[3])) {
       return rc;
     }
-    if (AngleAngleParameters(ot.types, " Using equivalences for angleangle", ot.angleangle_params) < 0) {
-      if (int rc = Missing(24, " Unable to find angleangle data for %s %s %s %s\n", names[0], names[1],
-                           names[2], names[3])) {
-        return rc;
-      }
+    if (int rc = AngleAngleTerm(ot.types, " Using equivalences for angleangle", 24, ot.angleangle_params)) {
+      return rc;
     }
   }
   PrintParameters(
@@ -565,12 +645,7 @@ int OopParameters() {
 
 int AngleAngleTypeParameters() {
   for (AngleAngleTypeRecord& at : angleangletypes) {
-    if (AngleAngleParameters(at.types, "Using equivalences for angleangle", at.params) < 0) {
-      if (int rc = Missing(25, " Unable to find angleangle data for %s %s %s %s\n", TypeName(at.types[0]),
-                           TypeName(at.types[1]), TypeName(at.types[2]), TypeName(at.types[3]))) {
-        return rc;
-      }
-    }
+    if (int rc = AngleAngleTerm(at.types, "Using equivalences for angleangle", 25, at.params)) return rc;
   }
   PrintParameters(
       "\n AngleAngle Types and  Parameters\n", no_angleangle_types, 4,

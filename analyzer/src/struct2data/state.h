@@ -80,6 +80,7 @@ struct AtomTypeRecord {
 struct BondTypeRecord {
   int types[2];
   double params[4];
+  bool missing;  // the force field has no data for it; the ignore setting left it at zero
 };
 
 struct AngleTypeRecord {
@@ -87,6 +88,7 @@ struct AngleTypeRecord {
   double params[4];
   double bondangle_cross_term[4];
   double bondbond_cross_term[3];
+  bool missing;  // as for a bond type
 };
 
 struct DihedralTypeRecord {

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "converter_support.h"
 
 namespace s2dtest {
@@ -197,7 +199,7 @@ TEST(GetParameters, ClassTwo) {
             (Rows{"  1     0.0000     1.4000     0.0000   118.9000   117.9400   117.9400 "}));
 }
 
-TEST(GetParameters, ClassTwoMissingCrossTerms) {
+TEST(GetParameters, ClassTwoMissingTerms) {
   struct Case {
     const char* fixture;
     const char* remove;
@@ -205,6 +207,9 @@ TEST(GetParameters, ClassTwoMissingCrossTerms) {
     const char* message;
     // The coefficient rows that the term's absence leaves at zero under -ignore.
     size_t zero_rows;
+    // The terms -ignore lists after the message: the other types that lack the term, and the cross terms
+    // that a missing bond or angle leaves unusable.
+    Rows further;
   };
   const Case cases[] = {
       {"ethane", " 1.0   1      hc    c     c         3.3872\n", 14,
@@ -220,7 +225,8 @@ TEST(GetParameters, ClassTwoMissingCrossTerms) {
       {"ethane", " 1.0   1      hc    c     c     hc         -12.5640\n", 20,
        " Unable to find angleangledihedral data for hc c c hc\n", 1},
       {"benzene", " 1.0   1      *     cp    cp    *         -1.1000\n", 21,
-       " Unable to find bond13 data for cp cp cp cp\n", 3},
+       " Unable to find bond13 data for cp cp cp cp\n", 3,
+       {"Unable to find bond13 data for cp cp cp hp", "Unable to find bond13 data for hp cp cp hp"}},
       {"benzene", " 1.0   1      cp    cp    cp    hp         4.8912        0.0000\n", 23,
        " Unable to find oop data for cp cp cp hp\n", 1},
       {"benzene",
@@ -229,19 +235,43 @@ TEST(GetParameters, ClassTwoMissingCrossTerms) {
        24, " Unable to find angleangle data for cp cp cp hp\n", 1},
       {"methane", " 1.0   1      hc    c     hc    hc        -1.3199\n", 25,
        " Unable to find angleangle data for hc c hc hc\n", 1},
+      // A missing bond or angle leaves every cross term measured from it at zero, found or not.
+      {"ethane", " 1.0   1      c     c        1.5300    299.6700   -501.7700    679.8100\n", 12,
+       " Unable to find bond data for c c\n", 4,
+       {"Unable to use bondbond data for c c hc: no bond data for c c",
+        "Unable to use bondangle data for c c hc: no bond data for c c",
+        "Unable to use midbonddihedral data for hc c c hc: no bond data for c c"}},
+      {"ethane", " 1.0   1      hc    c     c       110.7700     41.4530    -10.6040     5.1290\n", 13,
+       " Unable to find angle data for c c hc\n", 5,
+       {"Unable to use bondangle data for c c hc: no angle data for c c hc",
+        "Unable to use angledihedral data for hc c c hc: no angle data for c c hc",
+        "Unable to use angleangledihedral data for hc c c hc: no angle data for c c hc",
+        "Unable to use angleangle data for c c hc hc: no angle data for c c hc"}},
+      {"methane", " 1.0   1      hc    c     hc      107.6600     39.6410    -12.9210    -2.4318\n", 13,
+       " Unable to find angle data for hc c hc\n", 3,
+       {"Unable to use bondangle data for hc c hc: no angle data for hc c hc",
+        "Unable to use angleangle data for hc c hc hc: no angle data for hc c hc"}},
   };
   TempDir dir;
   for (const Case& k : cases) {
+    const std::string message = std::string(k.message).substr(1, std::strlen(k.message) - 2);
     std::string frc = EditedFrc(dir, "pcff_test.frc", k.remove, "", "cut_pcff.frc");
     RunResult r = RunConverter({Fixture(k.fixture), "-class", "II", "-frc", frc, "-output", dir / "out"});
     EXPECT_EQ(r.rc, k.rc) << k.message;
     EXPECT_NE(r.out.find(k.message), std::string::npos) << r.out;
+    // The term that stopped the run is its cause.
+    EXPECT_EQ(struct2data::failure_cause(),
+              message + "\nError getting forcefield parameters, return code = " + std::to_string(k.rc));
 
     // With -ignore the term's rows are zero and the rest of the file is as with the complete force field.
     const Converted complete = Convert(Fixture(k.fixture), "II", Fixture("pcff_test.frc"), dir);
     const Converted c = Convert(Fixture(k.fixture), "II", frc, dir, {"-ignore"});
     ASSERT_EQ(c.run.rc, 0) << k.message;
     EXPECT_NE(c.run.out.find(k.message), std::string::npos) << c.run.out;
+    Rows ignored{message};
+    ignored.insert(ignored.end(), k.further.begin(), k.further.end());
+    EXPECT_EQ(struct2data::ignored_terms(), ignored);
+    for (const std::string& term : k.further) EXPECT_NE(c.run.out.find(" " + term + "\n"), std::string::npos);
     const Rows changed = ChangedLines(complete.data, c.data);
     EXPECT_EQ(changed.size(), k.zero_rows) << k.message;
     for (const std::string& row : changed) EXPECT_TRUE(ZeroRow(row)) << k.message << ": " << row;
@@ -259,7 +289,8 @@ TEST(GetParameters, IgnoreGoesOnPastAMissingTerm) {
             std::string::npos)
       << r.out;
   EXPECT_FALSE(fs::exists(dir / "out.data"));
-  EXPECT_EQ(struct2data::failure_cause(), "Error getting forcefield parameters, return code = 14");
+  EXPECT_EQ(struct2data::failure_cause(),
+            "Unable to find bondbond data for cp cp cp\nError getting forcefield parameters, return code = 14");
   EXPECT_EQ(struct2data::ignored_terms(), Rows{});
 
   Converted c = Convert(Fixture("benzene"), "II", frc, dir, {"-ignore"});

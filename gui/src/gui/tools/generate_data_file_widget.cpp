@@ -657,8 +657,7 @@ void GenerateDataFilePanel::warnIgnoredTerms() {
   const QString text =
       tr("The force field %1 lacks %2 of the terms this structure needs. As errors are ignored, the data "
          "file was still written, with zero parameters for them:")
-          .arg(QString::fromStdString(args_.force_filed))
-          .arg(terms.size()) +
+          .arg(QString::fromStdString(args_.force_filed), QString::number(terms.size())) +
       QStringLiteral("\n\n") + named.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
       tr("A simulation with this file runs without these terms. Add them to the force field, or uncheck "
          "-ignore to stop at the first missing term.");

@@ -85,6 +85,11 @@ bool skipPbField(CodedInputStream& in, std::uint32_t tag) {
   }
 }
 
+bool validPbUtf8(std::string_view text, WireFormatLite::Operation operation, const char* field) {
+  return text.size() > static_cast<std::size_t>(INT_MAX) ||
+         WireFormatLite::VerifyUtf8String(text.data(), static_cast<int>(text.size()), operation, field);
+}
+
 PbStreamWriter::PbStreamWriter(const std::string& path, std::size_t limit)
     : staged_(path), limit_(effectiveLimit(limit)) {
   fd_ = ::open(staged_.stagingPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -14,6 +14,7 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl.h>
 #include <google/protobuf/message_lite.h>
+#include <google/protobuf/wire_format_lite.h>
 
 #include "analyzer/analyzer_export.h"
 #include "analyzer/pb_file.h"
@@ -92,6 +93,11 @@ ANALYZER_EXPORT std::uint32_t readPbTag(google::protobuf::io::CodedInputStream& 
 ANALYZER_EXPORT bool readPbLength(google::protobuf::io::CodedInputStream& in, std::uint32_t& length);
 // Skips the field whose `tag` has just been read, a group with all it holds.
 ANALYZER_EXPORT bool skipPbField(google::protobuf::io::CodedInputStream& in, std::uint32_t tag);
+// Protobuf's own check of the string field `field` ("ipb.Table.headers"): text that is not UTF-8 is
+// logged under the field's name and gives false. Writers still write such text; readers refuse the file.
+ANALYZER_EXPORT bool validPbUtf8(std::string_view text,
+                                 google::protobuf::internal::WireFormatLite::Operation operation,
+                                 const char* field);
 
 // Reads a protobuf file field by field; works on files above 2 GiB (each field read through a fresh
 // CodedInputStream over one file stream), refusing only a single field above the limit.

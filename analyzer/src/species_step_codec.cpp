@@ -8,6 +8,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include "analyzer/mol.h"
 #include "pb_stream.h"
 
@@ -21,6 +23,7 @@ using google::protobuf::internal::WireFormatLite;
 constexpr int kMoleculesField = 1;
 constexpr int kMolIdField = 1;
 constexpr int kFormulaField = 2;
+constexpr const char* kFormulaName = "ipb.Molecule.formula";
 
 constexpr char tagOf(int field, WireFormatLite::WireType type) {
   return static_cast<char>((field << 3) | type);
@@ -166,6 +169,11 @@ bool decodeSpeciesStep(std::string_view bytes, MolResult& step, std::string& why
     }
     auto [entry, added] = numbers.try_emplace(formula, 0);
     if (added) {
+      // A formula met again in the step was checked when it was first met.
+      if (!validPbUtf8(formula, WireFormatLite::PARSE, kFormulaName)) {
+        why = fmt::format("the formula of molecule {} is not UTF-8", id);
+        return false;
+      }
       entry->second = pool.intern(formula);
       ++step.species;
     }

@@ -234,6 +234,11 @@ constexpr std::size_t kChunkCells = 1U << 16;
 // Cells held as bytes at once while a table is read: about 4 MiB of cells.
 constexpr std::size_t kBatchCells = 1U << 20;
 
+Status openFailure(const std::string& path, const PbFileOutcome& outcome) {
+  ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed{}", path,
+                                failureReason(outcome)));
+}
+
 }  // namespace
 
 template <typename V>
@@ -242,8 +247,7 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::DumpTablesFailed,
                                   "Dump table {} failed: the table does not exist", path));
   PbStreamWriter writer(path);
-  if (!writer.isOpen())
-    ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed", path));
+  if (!writer.isOpen()) return openFailure(path, writer.commit());
   // The bytes of one ipb.Table message; only one row's text exists at a time.
   char buffer[64];
   validPbUtf8(table->index.name, WireFormatLite::SERIALIZE, kTableFieldNames[kIndexName]);
@@ -267,7 +271,7 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
     case PbFileResult::Ok:
       return {};
     case PbFileResult::OpenFailed:
-      ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed", path));
+      return openFailure(path, outcome);
     case PbFileResult::TooLarge:
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::SerializePbFileFailed,
                                     "Serialize database {} failed: a record of {} bytes exceeds the {}-byte "
@@ -288,7 +292,7 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
     case PbFileResult::NotFound:
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Database {} not found", path));
     default:
-      ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed", path));
+      return openFailure(path, reader.opened());
   }
 
   // Read as protobuf merges a message: a later name replaces an earlier one, labels and rows

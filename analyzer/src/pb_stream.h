@@ -47,10 +47,10 @@ class ANALYZER_EXPORT PbStreamWriter {
   // Gives the file up: what follows is ignored and commit() gives SerializeFailed, unless an
   // earlier failure stands.
   void abandon();
-  // Ok, OpenFailed, SerializeFailed (with the system's error number of the first write, flush or
-  // close that failed), or TooLarge with `bytes` the size of the first element (a field with its
-  // tag and length) above `limit` bytes; Ok gives the file's size.
-  // Writes after a failure are ignored; commit() is to be called once.
+  // Ok, OpenFailed (with the system's error number of the failed open or rename over the target),
+  // SerializeFailed (with that of the first write, flush or close that failed), or TooLarge with `bytes` the
+  // size of the first element (a field with its tag and length) above `limit` bytes; Ok gives the file's
+  // size. Writes after a failure are ignored; commit() is to be called once.
   PbFileOutcome commit();
 
  private:
@@ -70,7 +70,7 @@ class ANALYZER_EXPORT PbStreamWriter {
   std::unique_ptr<google::protobuf::io::CodedOutputStream> out_;
   std::uint64_t written_ = 0;
   bool directFailed_ = false;  // a write past the buffers failed
-  int error_ = 0;              // the first error number of a failed write, flush or close
+  int error_ = 0;              // the errno of a failed open, or of the first failed write, flush or close
   PbFileOutcome failure_;      // Ok until an element is refused
 };
 
@@ -109,7 +109,8 @@ class ANALYZER_EXPORT PbStreamReader {
   PbStreamReader(const PbStreamReader&) = delete;
   PbStreamReader& operator=(const PbStreamReader&) = delete;
 
-  PbFileOutcome opened() const;  // NotFound / OpenFailed / Ok, with bytes = file size
+  // NotFound / OpenFailed (with the system's error number) / Ok, with bytes = file size.
+  PbFileOutcome opened() const;
   // The next field's number and wire type; false at a clean end of file; sets failed() on damage.
   bool next(int& field, int& wireType);
   bool readVarint(std::uint64_t& value);

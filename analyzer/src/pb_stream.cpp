@@ -55,6 +55,7 @@ bool readPbLength(CodedInputStream& in, std::uint32_t& length) {
 }
 
 bool skipPbField(CodedInputStream& in, std::uint32_t tag) {
+  if (WireFormatLite::GetTagFieldNumber(tag) == 0) return false;
   switch (WireFormatLite::GetTagWireType(tag)) {
     case WireFormatLite::WIRETYPE_VARINT: {
       std::uint64_t value = 0;

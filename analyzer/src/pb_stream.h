@@ -91,7 +91,8 @@ inline char* putVarint(char* out, std::uint64_t value) {
 ANALYZER_EXPORT std::uint32_t readPbTag(google::protobuf::io::CodedInputStream& in);
 // The length of a length-delimited field; false when it is above 2 GiB or badly encoded.
 ANALYZER_EXPORT bool readPbLength(google::protobuf::io::CodedInputStream& in, std::uint32_t& length);
-// Skips the field whose `tag` has just been read, a group with all it holds.
+// Skips the field whose `tag` has just been read, a group with all it holds; false for field number 0,
+// which protobuf refuses, and for groups nested past the stream's recursion limit.
 ANALYZER_EXPORT bool skipPbField(google::protobuf::io::CodedInputStream& in, std::uint32_t tag);
 // Protobuf's own check of the string field `field` ("ipb.Table.headers"): text that is not UTF-8 is
 // logged under the field's name and gives false. Writers still write such text; readers refuse the file.

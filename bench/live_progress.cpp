@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "gui/widgets/progress_table.h"
@@ -27,8 +28,13 @@ using namespace gui::internal;
 
 namespace {
 
+// Record i reports timestep kTimestepStep * i: increasing, and within the 32 bits of a record's
+// timestep for up to kMaxRecords records (4,294,968), so the plot only ever appends.
+constexpr std::uint32_t kTimestepStep = 1000;
+constexpr std::size_t kMaxRecords = std::numeric_limits<std::uint32_t>::max() / kTimestepStep + 1;
+
 analyzer::CallbackArgs record(std::size_t i, std::size_t n) {
-  return {static_cast<float>(i + 1) / static_cast<float>(n), static_cast<std::uint32_t>(5000 * i),
+  return {static_cast<float>(i + 1) / static_cast<float>(n), static_cast<std::uint32_t>(kTimestepStep * i),
           static_cast<std::uint32_t>(100 + (i * 37) % 900)};
 }
 
@@ -134,7 +140,16 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   std::vector<std::size_t> sizes;
-  for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
+  for (int i = 1; i < argc; ++i) {
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(argv[i], &end, 10);
+    if (end == argv[i] || *end != '\0' || n == 0 || n > kMaxRecords) {
+      std::fprintf(stderr, "bench_live_progress: `%s` is not a number of records from 1 to %zu\n", argv[i],
+                   kMaxRecords);
+      return 2;
+    }
+    sizes.push_back(static_cast<std::size_t>(n));
+  }
   if (sizes.empty()) sizes = {10000, 30000, 90000};
 
   std::vector<Result> results;

@@ -1,6 +1,8 @@
 // context.dp on an arbitrary file, loaded after the simulator.dp that
 // NIVAREL_FUZZ_SIMULATOR names (scripts/fuzz makes one from a small project),
 // or else after a fixed C/H/N/O species project; the results are written back.
+// A file that protobuf's own parser refuses (a formula that is not UTF-8, say)
+// must not load.
 // For a species project what is written must be the bytes protobuf writes for
 // the loaded steps, and must load back as the same steps: anything else aborts.
 
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <google/protobuf/stubs/logging.h>
 
 #include "analyzer/context.h"
 #include "analyzer/mol.h"
@@ -59,6 +63,7 @@ std::string fileBytes(const std::string& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quietLogs();
+  google::protobuf::SetLogHandler(nullptr);  // its complaints about text that is not UTF-8
   fuzz::setSpeciesProject();
   if (const char* simulator = std::getenv("NIVAREL_FUZZ_SIMULATOR")) {
     fuzz::pointStateFiles();
@@ -79,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResultsManager* results = Singleton<ResultsManager>::instance();
   results->clear();
   if (internal::Context::loadContext().ok()) {
+    if (!ipb::Contexts().ParseFromArray(data, static_cast<int>(size))) fail("a file protobuf refuses loads");
     std::string& written = Singleton<ResultsFileContainer>::instance()->dump.context;
     fuzz::swapForDump(written);
     const bool species = Simulator::instance()->projectType == ProjectType::SpeciesReaxc;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -35,13 +34,6 @@ constexpr int kRowValues = 1;
 constexpr const char* kTableFieldNames[] = {"", "ipb.Table.index_name", "ipb.Table.indices",
                                             "ipb.Table.header_name", "ipb.Table.headers"};
 constexpr const char* kRowValuesName = "ipb.RowValue.values";
-
-// Protobuf's own check of a string field: text that is not UTF-8 is logged under the field's
-// name; it is still written, and a file holding it does not parse.
-bool validUtf8(std::string_view text, WireFormatLite::Operation operation, const char* field) {
-  return text.size() > static_cast<std::size_t>(INT_MAX) ||
-         WireFormatLite::VerifyUtf8String(text.data(), static_cast<int>(text.size()), operation, field);
-}
 
 // A label or cell as stored: numbers as their shortest decimal text, written into `buffer`.
 template <typename V>
@@ -149,7 +141,7 @@ char* putCells(const std::vector<V>& row, char* out) {
     for (const V& cell : row) {
       const std::string_view text = cellText(cell, buffer);
       if constexpr (std::is_same_v<V, std::string>) {
-        validUtf8(text, WireFormatLite::SERIALIZE, kRowValuesName);
+        validPbUtf8(text, WireFormatLite::SERIALIZE, kRowValuesName);
       }
       *out++ = kCellTag;
       out = putVarint(out, text.size());
@@ -221,7 +213,7 @@ bool decodeRow(const std::string& bytes, std::size_t rowNumber, std::vector<V>& 
     }
     std::uint32_t length = 0;
     if (!readPbLength(in, length) || !in.ReadString(&cell, static_cast<int>(length))) return false;
-    if (!validUtf8(cell, WireFormatLite::PARSE, kRowValuesName)) return false;
+    if (!validPbUtf8(cell, WireFormatLite::PARSE, kRowValuesName)) return false;
     if (failure) continue;
     auto value = cellValue<V>(cell);
     if (!value) {
@@ -242,6 +234,11 @@ constexpr std::size_t kChunkCells = 1U << 16;
 // Cells held as bytes at once while a table is read: about 4 MiB of cells.
 constexpr std::size_t kBatchCells = 1U << 20;
 
+Status openFailure(const std::string& path, const PbFileOutcome& outcome) {
+  ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed{}", path,
+                                failureReason(outcome)));
+}
+
 }  // namespace
 
 template <typename V>
@@ -250,17 +247,16 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::DumpTablesFailed,
                                   "Dump table {} failed: the table does not exist", path));
   PbStreamWriter writer(path);
-  if (!writer.isOpen())
-    ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed", path));
+  if (!writer.isOpen()) return openFailure(path, writer.commit());
   // The bytes of one ipb.Table message; only one row's text exists at a time.
   char buffer[64];
-  validUtf8(table->index.name, WireFormatLite::SERIALIZE, kTableFieldNames[kIndexName]);
+  validPbUtf8(table->index.name, WireFormatLite::SERIALIZE, kTableFieldNames[kIndexName]);
   writer.writeStringIfNotEmpty(kIndexName, table->index.name);
   for (uint32_t label : table->index.values) writer.writeString(kIndices, cellText(label, buffer));
-  validUtf8(table->headers.name, WireFormatLite::SERIALIZE, kTableFieldNames[kHeaderName]);
+  validPbUtf8(table->headers.name, WireFormatLite::SERIALIZE, kTableFieldNames[kHeaderName]);
   writer.writeStringIfNotEmpty(kHeaderName, table->headers.name);
   for (const std::string& label : table->headers.values) {
-    validUtf8(label, WireFormatLite::SERIALIZE, kTableFieldNames[kHeaders]);
+    validPbUtf8(label, WireFormatLite::SERIALIZE, kTableFieldNames[kHeaders]);
     writer.writeString(kHeaders, label);
   }
   // Rows are encoded a chunk at a time on idle workers while this thread writes them in order.
@@ -275,7 +271,7 @@ Status DatabaseTable::dump(const std::shared_ptr<Table<V>>& table, const std::st
     case PbFileResult::Ok:
       return {};
     case PbFileResult::OpenFailed:
-      ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed", path));
+      return openFailure(path, outcome);
     case PbFileResult::TooLarge:
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::SerializePbFileFailed,
                                     "Serialize database {} failed: a record of {} bytes exceeds the {}-byte "
@@ -296,7 +292,7 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
     case PbFileResult::NotFound:
       ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileNotFound, "Database {} not found", path));
     default:
-      ANALYZER_FAIL(Status::failure(AnalyzerError_t::FileOpenFailed, "Open database {} failed", path));
+      return openFailure(path, reader.opened());
   }
 
   // Read as protobuf merges a message: a later name replaces an earlier one, labels and rows
@@ -343,7 +339,7 @@ Status DatabaseTable::load(std::shared_ptr<Table<V>>& table, const std::string& 
       continue;
     }
     if (!reader.readString(bytes)) break;
-    if (field != kRows && !validUtf8(bytes, WireFormatLite::PARSE, kTableFieldNames[field])) {
+    if (field != kRows && !validPbUtf8(bytes, WireFormatLite::PARSE, kTableFieldNames[field])) {
       parsed = false;
       break;
     }

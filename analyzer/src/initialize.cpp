@@ -205,15 +205,20 @@ Status createResultsFolders() {
 
   ResultsFileContainer* results = ResultsFileContainer::instance();
   bool prepared = false;
+  std::string reason;  // ": " and the system's text, when the file system gave one
   try {
     prepared = results->initialize();
+  } catch (const file::FileSystemError& error) {
+    LOG_ERROR("Failed: {}", error.what());
+    reason = ": " + error.code().message();
   } catch (const std::exception& error) {
     LOG_ERROR("Failed: {}", error.what());
   }
   if (!prepared) {
     removeCreated();
     ANALYZER_FAIL(Status::failure(AnalyzerError_t::NoExpectedError,
-                                  "Initialize results files container `{}` failed", files.resultDir));
+                                  "Initialize results files container `{}` failed{}", files.resultDir,
+                                  reason));
   }
   LOG_INFO("\n{}", results->str());
   return {};

@@ -55,6 +55,7 @@ bool readPbLength(CodedInputStream& in, std::uint32_t& length) {
 }
 
 bool skipPbField(CodedInputStream& in, std::uint32_t tag) {
+  if (WireFormatLite::GetTagFieldNumber(tag) == 0) return false;
   switch (WireFormatLite::GetTagWireType(tag)) {
     case WireFormatLite::WIRETYPE_VARINT: {
       std::uint64_t value = 0;
@@ -85,10 +86,18 @@ bool skipPbField(CodedInputStream& in, std::uint32_t tag) {
   }
 }
 
+bool validPbUtf8(std::string_view text, WireFormatLite::Operation operation, const char* field) {
+  return text.size() > static_cast<std::size_t>(INT_MAX) ||
+         WireFormatLite::VerifyUtf8String(text.data(), static_cast<int>(text.size()), operation, field);
+}
+
 PbStreamWriter::PbStreamWriter(const std::string& path, std::size_t limit)
     : staged_(path), limit_(effectiveLimit(limit)) {
   fd_ = ::open(staged_.stagingPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
   file_ = std::make_unique<google::protobuf::io::FileOutputStream>(fd_, kBlockBytes);
   out_ = std::make_unique<CodedOutputStream>(file_.get());
 }
@@ -193,7 +202,7 @@ void PbStreamWriter::writeDirect(std::string_view bytes) {
 }
 
 PbFileOutcome PbStreamWriter::commit() {
-  if (!out_) return {PbFileResult::OpenFailed, 0};
+  if (!out_) return {PbFileResult::OpenFailed, 0, error_};
   if (failure_.result != PbFileResult::Ok) return failure_;
   out_->Trim();
   bool written = !out_->HadError() && !directFailed_;
@@ -211,7 +220,7 @@ PbFileOutcome PbStreamWriter::commit() {
     return failure_;
   }
   if (!staged_.commit()) {
-    failure_ = {PbFileResult::OpenFailed, static_cast<std::size_t>(written_)};
+    failure_ = {PbFileResult::OpenFailed, static_cast<std::size_t>(written_), staged_.commitError()};
     return failure_;
   }
   return {PbFileResult::Ok, static_cast<std::size_t>(written_)};
@@ -227,6 +236,7 @@ PbStreamReader::PbStreamReader(const std::string& path) : limit_(effectiveLimit(
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0 || std::filesystem::is_directory(status)) {
     opened_.result = PbFileResult::OpenFailed;
+    opened_.error = fd_ < 0 ? errno : EISDIR;
     return;
   }
   const auto size = std::filesystem::file_size(path, error);

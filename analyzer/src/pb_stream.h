@@ -14,6 +14,7 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl.h>
 #include <google/protobuf/message_lite.h>
+#include <google/protobuf/wire_format_lite.h>
 
 #include "analyzer/analyzer_export.h"
 #include "analyzer/pb_file.h"
@@ -46,10 +47,10 @@ class ANALYZER_EXPORT PbStreamWriter {
   // Gives the file up: what follows is ignored and commit() gives SerializeFailed, unless an
   // earlier failure stands.
   void abandon();
-  // Ok, OpenFailed, SerializeFailed (with the system's error number of the first write, flush or
-  // close that failed), or TooLarge with `bytes` the size of the first element (a field with its
-  // tag and length) above `limit` bytes; Ok gives the file's size.
-  // Writes after a failure are ignored; commit() is to be called once.
+  // Ok, OpenFailed (with the system's error number of the failed open or rename over the target),
+  // SerializeFailed (with that of the first write, flush or close that failed), or TooLarge with `bytes` the
+  // size of the first element (a field with its tag and length) above `limit` bytes; Ok gives the file's
+  // size. Writes after a failure are ignored; commit() is to be called once.
   PbFileOutcome commit();
 
  private:
@@ -69,7 +70,7 @@ class ANALYZER_EXPORT PbStreamWriter {
   std::unique_ptr<google::protobuf::io::CodedOutputStream> out_;
   std::uint64_t written_ = 0;
   bool directFailed_ = false;  // a write past the buffers failed
-  int error_ = 0;              // the first error number of a failed write, flush or close
+  int error_ = 0;              // the errno of a failed open, or of the first failed write, flush or close
   PbFileOutcome failure_;      // Ok until an element is refused
 };
 
@@ -90,8 +91,14 @@ inline char* putVarint(char* out, std::uint64_t value) {
 ANALYZER_EXPORT std::uint32_t readPbTag(google::protobuf::io::CodedInputStream& in);
 // The length of a length-delimited field; false when it is above 2 GiB or badly encoded.
 ANALYZER_EXPORT bool readPbLength(google::protobuf::io::CodedInputStream& in, std::uint32_t& length);
-// Skips the field whose `tag` has just been read, a group with all it holds.
+// Skips the field whose `tag` has just been read, a group with all it holds; false for field number 0,
+// which protobuf refuses, and for groups nested past the stream's recursion limit.
 ANALYZER_EXPORT bool skipPbField(google::protobuf::io::CodedInputStream& in, std::uint32_t tag);
+// Protobuf's own check of the string field `field` ("ipb.Table.headers"): text that is not UTF-8 is
+// logged under the field's name and gives false. Writers still write such text; readers refuse the file.
+ANALYZER_EXPORT bool validPbUtf8(std::string_view text,
+                                 google::protobuf::internal::WireFormatLite::Operation operation,
+                                 const char* field);
 
 // Reads a protobuf file field by field; works on files above 2 GiB (each field read through a fresh
 // CodedInputStream over one file stream), refusing only a single field above the limit.
@@ -103,7 +110,8 @@ class ANALYZER_EXPORT PbStreamReader {
   PbStreamReader(const PbStreamReader&) = delete;
   PbStreamReader& operator=(const PbStreamReader&) = delete;
 
-  PbFileOutcome opened() const;  // NotFound / OpenFailed / Ok, with bytes = file size
+  // NotFound / OpenFailed (with the system's error number) / Ok, with bytes = file size.
+  PbFileOutcome opened() const;
   // The next field's number and wire type; false at a clean end of file; sets failed() on damage.
   bool next(int& field, int& wireType);
   bool readVarint(std::uint64_t& value);

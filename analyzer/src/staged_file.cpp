@@ -85,6 +85,7 @@ bool StagedFile::commit() {
   std::error_code error;
   std::filesystem::rename(staging_, target_, error);
   if (error) {
+    commitError_ = error.value();
     std::filesystem::remove(staging_, error);
     return false;
   }

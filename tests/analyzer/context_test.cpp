@@ -397,6 +397,50 @@ TEST_F(ContextTest, ContextThatDoesNotMatchTheProjectFailsAndAddsNothing) {
   }
 }
 
+// A formula that is not UTF-8 fails the load as protobuf's parser fails it, in whichever step and batch of
+// steps it stands; nothing of the file is loaded.
+TEST_F(ContextTest, FormulaThatIsNotUtf8FailsTheLoadAndAddsNothing) {
+  const std::string bad = "C\xc3(H4";
+  struct Case {
+    std::string name;
+    uint32_t steps;
+    uint32_t badStep;
+  };
+  const Case cases[] = {{"alone in the only step", 1, 0},
+                        {"after good formulas, in the last of three steps", 3, 2},
+                        {"in a later batch of steps than the first", 300, 299}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResultsManager::instance()->clear();
+    Simulator::instance()->timesteps.clear();
+    ipb::Contexts message;
+    for (uint32_t s = 0; s < c.steps; ++s) {
+      Simulator::instance()->timesteps.emplace_back(10 * s);
+      ipb::TimestepMolResult* step = message.add_mol_results();
+      for (uint32_t id : {1u, 2u}) {
+        ipb::Molecule* molecule = step->add_molecules();
+        molecule->set_mol_id(id);
+        molecule->set_formula("CH4");
+      }
+      if (s != c.badStep) continue;
+      ipb::Molecule* molecule = step->add_molecules();
+      molecule->set_mol_id(7);
+      molecule->set_formula(bad);
+    }
+    const std::string bytes = message.SerializeAsString();
+    ASSERT_FALSE(ipb::Contexts().ParseFromString(bytes)) << "protobuf refuses it";
+    writeBytes(contextPath(), bytes);
+    const analyzer::Status status = Context::loadContext();
+    EXPECT_EQ(status.code(), AnalyzerError_t::ParsePbFileFailed);
+    EXPECT_EQ(status.message(),
+              fmt::format("Parse context.dp `{}` failed: step {}: the formula of molecule 7 is not UTF-8",
+                          contextPath(), c.badStep));
+    EXPECT_TRUE(ResultsManager::instance()->molecules.empty());
+    uint32_t number = 0;
+    EXPECT_FALSE(ResultsManager::instance()->formulas->find(bad, number));
+  }
+}
+
 // Two bonds-based steps: molecule 1 (atoms 1, 2) becomes molecule 2 (atoms 1, 2) through reaction 5.
 ipb::Contexts bondsContext() {
   ipb::Contexts message;

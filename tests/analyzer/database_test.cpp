@@ -411,15 +411,58 @@ TEST_F(DatabaseTest, LoadsAFileAboveTwoGibibytes) {
   EXPECT_EQ(table->rows, (std::vector<std::vector<uint32_t>>{{1}, {2}}));
 }
 
-TEST_F(DatabaseTest, MissingFileAndFolderFailToOpen) {
-  std::shared_ptr<analyzer::UIntTable> table;
-  analyzer::Status status = DatabaseTable::load(table, dir_ / "none.dp");
-  EXPECT_EQ(status.code(), AnalyzerError_t::FileNotFound);
-  EXPECT_EQ(status.message(), "Database " + (dir_ / "none.dp") + " not found");
-  status = DatabaseTable::load(table, dir_.path());
-  EXPECT_EQ(status.code(), AnalyzerError_t::FileOpenFailed);
-  EXPECT_EQ(status.message(), "Open database " + dir_.path() + " failed");
-  EXPECT_FALSE(table);
+// A file that cannot be opened fails with the system's reason; a load leaves the pointer empty and a
+// dump leaves what stands at the path.
+TEST_F(DatabaseTest, OpenFailuresNameTheSystemsReason) {
+  namespace fs = std::filesystem;
+  const std::string unreadable = dir_ / "unreadable.dp";
+  writeBytes(unreadable, "");
+  fs::permissions(unreadable, fs::perms::none);
+  const std::string readOnly = dir_ / "read-only";
+  fs::create_directory(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string folder = dir_ / "folder.dp";
+  fs::create_directories(folder + "/kept");
+  struct Case {
+    const char* name;
+    bool load;
+    std::string path;
+    AnalyzerError_t code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"load: nothing at the path", true, dir_ / "none.dp", AnalyzerError_t::FileNotFound,
+       "Database " + (dir_ / "none.dp") + " not found"},
+      {"load: a folder", true, folder, AnalyzerError_t::FileOpenFailed,
+       "Open database " + folder + " failed: Is a directory"},
+      {"load: no read permission", true, unreadable, AnalyzerError_t::FileOpenFailed,
+       "Open database " + unreadable + " failed: Permission denied"},
+      {"dump: into a missing folder", false, dir_ / "missing/table.dp", AnalyzerError_t::FileOpenFailed,
+       "Open database " + (dir_ / "missing/table.dp") + " failed: No such file or directory"},
+      {"dump: into a read-only folder", false, readOnly + "/table.dp", AnalyzerError_t::FileOpenFailed,
+       "Open database " + readOnly + "/table.dp failed: Permission denied"},
+      {"dump: over a folder", false, folder, AnalyzerError_t::FileOpenFailed,
+       "Open database " + folder + " failed: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test_files::PermissionsEnforced enforced;  // root's too
+    analyzer::Status status;
+    if (c.load) {
+      std::shared_ptr<analyzer::UIntTable> table;
+      status = DatabaseTable::load(table, c.path);
+      EXPECT_FALSE(table);
+    } else {
+      auto table = std::make_shared<analyzer::UIntTable>();
+      table->rows = {{1, 2}};
+      status = DatabaseTable::dump(table, c.path);
+    }
+    EXPECT_EQ(status.code(), c.code);
+    EXPECT_EQ(status.message(), c.message);
+  }
+  EXPECT_TRUE(fs::is_empty(readOnly));
+  EXPECT_TRUE(fs::is_directory(folder + "/kept"));
+  EXPECT_EQ(test_files::entryCount(dir_.path()), 3u) << "no staging file is left";
 }
 
 }  // namespace

@@ -241,7 +241,11 @@ TEST_F(InitializeTest, PreprocessingChecks) {
        AnalyzerError_t::NoExpectedError,
        "Create results dir `" + readOnly + "/proj` failed: Permission denied", true},
       {"results dir is a file", [&] { Simulator::instance()->fileContainer.resultDir = blocker; },
-       AnalyzerError_t::NoExpectedError, "Initialize results files container `" + blocker + "` failed"},
+       AnalyzerError_t::NoExpectedError,
+       "Initialize results files container `" + blocker + "` failed: Not a directory"},
+      {"results dir is read-only", [&] { Simulator::instance()->fileContainer.resultDir = readOnly; },
+       AnalyzerError_t::NoExpectedError,
+       "Initialize results files container `" + readOnly + "` failed: Permission denied", true},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(clear().ok());

@@ -159,7 +159,7 @@ TEST_F(PersistFlowTest, FailedTableTasksAreAllWaitedForAndTheFirstQueuedIsReturn
   std::vector<float> progress;
   const analyzer::Status status = saveProject(&progress);
   EXPECT_EQ(status.code(), AnalyzerError_t::FileOpenFailed);
-  EXPECT_EQ(status.message(), "Open database " + results_ + "/molecules/numbers.dp failed");
+  EXPECT_EQ(status.message(), "Open database " + results_ + "/molecules/numbers.dp failed: Is a directory");
   EXPECT_EQ(progress, (std::vector<float>{0.2f, 0.4f, 0.6f, 0.8f, 1.0f}));
   EXPECT_EQ(readBytes(outline()).find("<dump>"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(results_ + "/dump/context.dp"));

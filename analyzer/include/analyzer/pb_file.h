@@ -31,11 +31,11 @@ ANALYZER_EXPORT std::size_t& pbMessageLimit();
 struct PbFileOutcome {
   PbFileResult result = PbFileResult::Ok;
   std::size_t bytes = 0;  // the message's size (write) or the file's size (read)
-  int error = 0;          // the system's error number where a write the system refused tells it, else 0
+  int error = 0;          // the system's error number where the open or write it refused tells it, else 0
 };
 
 // ": " and the system's text of `outcome.error` ("No space left on device"), or nothing without one:
-// the tail of a failed write's message.
+// the tail of a failed open's or write's message.
 ANALYZER_EXPORT std::string failureReason(const PbFileOutcome& outcome);
 
 // Replaces the file at `path` by the serialised message, refused as TooLarge above `limit` bytes.

@@ -40,7 +40,8 @@ class ANALYZER_EXPORT ResultsFileContainer : public Singleton<ResultsFileContain
 
   // Creates the item folders under the simulator's results directory and sets their paths (reactions and
   // statistics for bonds projects only). False when a folder cannot be created; a file-system error is
-  // thrown as Exception. A call that fails removes the folders it made and leaves no path set.
+  // thrown as file::FileSystemError (an Exception that keeps the system's error). A call that fails
+  // removes the folders it made and leaves no path set.
   bool initialize();
 
   void clear();

@@ -30,6 +30,9 @@ class ANALYZER_EXPORT StagedFile {
   // Renames the staging file over the target. False when that fails; the staging
   // file is then removed and the target is left as it was.
   bool commit();
+  // The system's error number of a failed commit ("Is a directory" where a folder stands at the
+  // target), else 0.
+  int commitError() const { return commitError_; }
 
   // Removes the staging files in `folder` whose save no longer runs (a process killed
   // while it saved leaves its staging file behind); with `target`, only the staging files
@@ -41,6 +44,7 @@ class ANALYZER_EXPORT StagedFile {
   std::string staging_;
   int lock_ = -1;
   bool committed_ = false;
+  int commitError_ = 0;
 };
 
 }  // namespace analyzer::internal

@@ -9,6 +9,21 @@
 
 namespace file {
 
+// A file-system error raised again as the system's Exception, keeping the system's error: catch it
+// where a message names the reason ("Permission denied").
+class FileSystemError : public Exception {
+ public:
+  explicit FileSystemError(
+      const std::filesystem::filesystem_error& error,
+      exception_detail::SourceLocation location = exception_detail::SourceLocation::current())
+      : Exception(error.what(), location), code_(error.code()) {}
+
+  const std::error_code& code() const noexcept { return code_; }
+
+ private:
+  std::error_code code_;
+};
+
 // Whether `path` names a regular file (following links); false on any error.
 inline bool isRegularFile(const std::string& path) noexcept {
   std::error_code error;
@@ -23,7 +38,7 @@ inline bool exists(const std::string& path) noexcept {
 
 // Creates the folder `path` with all missing parents. True when anything (a
 // folder or a file) already exists there. A file-system error is thrown as
-// Exception with the error's text.
+// FileSystemError with the error's text.
 inline bool mkdirs(const std::string& path) {
   try {
     const std::filesystem::file_status status = std::filesystem::status(path);
@@ -31,7 +46,7 @@ inline bool mkdirs(const std::string& path) {
       return true;
     return std::filesystem::create_directories(path);
   } catch (const std::filesystem::filesystem_error& error) {
-    throw Exception(error.what());
+    throw FileSystemError(error);
   }
 }
 

@@ -329,7 +329,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     const bool yes = answer == QMessageBox::Yes;
     answerer().expect(QMessageBox::StandardButton(answer));
     if (way == "selected") {
-      tools_test::onModal<QFileDialog>([old](QFileDialog* dialog) { choose(dialog, old); });
+      gui_test::whenModal<QFileDialog>([old](QFileDialog* dialog) { choose(dialog, old); });
       child<QPushButton>(panel, "selectProjDirPushButton")->click();
       QCOMPARE(field(panel, "projectDirectoryLineEdit")->text(), yes ? old : folder_ + "/burn.nvk");
     } else if (way == "pasted") {
@@ -452,7 +452,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     // The save dialog on the input itself: refused before any overwrite question or removal.
     QPointer<CreateSpeciesBasedProjectPanel> panel = readyPanel(plain, "C H O");
     field(panel, "projectDirectoryLineEdit")->setText(run + "/other.nvk");
-    tools_test::onModal<QFileDialog>([plain](QFileDialog* dialog) {
+    gui_test::whenModal<QFileDialog>([plain](QFileDialog* dialog) {
       dialog->setOption(QFileDialog::DontConfirmOverwrite);
       choose(dialog, plain);
     });

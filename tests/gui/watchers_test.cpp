@@ -16,13 +16,17 @@ class WatchersTest : public QObject {
 
   int lateActions_ = 0;  // what the watchers left waiting did after their function had returned
 
-  // A poller and a queued step for a dialog that does not come in this function.
+  // A poller and a queued step for a dialog that does not come while this frame lives; like
+  // the tests' own, they hold a reference to one of its locals.
   void leaveWatchersWaiting() {
-    gui_test::whenModal<QDialog>([this](QDialog* dialog) {
+    int seen = 0;
+    gui_test::whenModal<QDialog>([this, &seen](QDialog* dialog) {
+      ++seen;
       ++lateActions_;
       dialog->reject();
     });
-    ModalDriver::instance().then([this](QWidget* dialog) {
+    ModalDriver::instance().then([this, &seen](QWidget* dialog) {
+      ++seen;
       ++lateActions_;
       static_cast<QDialog*>(dialog)->reject();
     });

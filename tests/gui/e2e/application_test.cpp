@@ -635,7 +635,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   gui_test::prepareEnvironment(argc, argv);
-  for (int i = 0; i < argc; ++i) testArguments << QString::fromLocal8Bit(argv[i]);
+  testArguments = gui_test::testArguments(argc, argv);
   qAddPreRoutine(scheduleSteps);
   return gui::NivarelMain(argc, argv);
 }

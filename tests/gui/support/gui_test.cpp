@@ -270,6 +270,15 @@ void prepareEnvironment(int argc, char** argv) {
   rootPath() = QString::fromLocal8Bit(qgetenv(kTestRootVariable));
 }
 
+QStringList testArguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+#if defined(__SANITIZE_ADDRESS__)
+  arguments.insert(1, QStringLiteral("-nocrashhandler"));
+#endif
+  return arguments;
+}
+
 void startApplication() {
   if (!gui::internal::Location::initialize()) qFatal("the application folders cannot be made");
   QString app = QString::fromLocal8Bit(qgetenv(kAppPathVariable));

@@ -136,14 +136,18 @@ class BoxAnswerer {
 
 void prepareEnvironment(int argc, char** argv);
 void startApplication();
+// The arguments for QTest::qExec: the program's own, with -nocrashhandler under AddressSanitizer.
+// QtTest's crash handler forks a debugger, which can hang in a damaged heap, while the sanitizer has
+// reported the fault already and ends the program itself.
+QStringList testArguments(int argc, char** argv);
 
 }  // namespace gui_test
 
-#define NIVAREL_GUI_TEST_MAIN(TestClass)      \
-  int main(int argc, char** argv) {           \
-    gui_test::prepareEnvironment(argc, argv); \
-    QApplication app(argc, argv);             \
-    gui_test::startApplication();             \
-    TestClass test;                           \
-    return QTest::qExec(&test, argc, argv);   \
+#define NIVAREL_GUI_TEST_MAIN(TestClass)                             \
+  int main(int argc, char** argv) {                                  \
+    gui_test::prepareEnvironment(argc, argv);                        \
+    QApplication app(argc, argv);                                    \
+    gui_test::startApplication();                                    \
+    TestClass test;                                                  \
+    return QTest::qExec(&test, gui_test::testArguments(argc, argv)); \
   }

@@ -322,7 +322,7 @@ class ConfirmAtomDataTest : public QObject {
     ConfirmDataContextWidget dialog(contents.get(), nullptr);
     QSignalSpy confirmed(&dialog, &ConfirmDataContextWidget::confirmed);
 
-    tools_test::onModal<ConfirmDataContextWidget>([](ConfirmDataContextWidget* shown) {
+    gui_test::whenModal<ConfirmDataContextWidget>([](ConfirmDataContextWidget* shown) {
       shown->table()->item(0, 1)->setText("C");
       tools_test::child<QDialogButtonBox>(shown, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
     });
@@ -331,7 +331,7 @@ class ConfirmAtomDataTest : public QObject {
     QVERIFY(contents->text.mapper.atom_items == before.atom_items);
     QVERIFY(contents->text.mapper.merged_items == before.merged_items);
 
-    tools_test::onModal<ConfirmDataContextWidget>([](ConfirmDataContextWidget* shown) {
+    gui_test::whenModal<ConfirmDataContextWidget>([](ConfirmDataContextWidget* shown) {
       // The table shows the mapping again, not what was typed before Cancel.
       QCOMPARE(tools_test::rows(shown->table()).first(), QString("1||12.011000|c"));
       shown->table()->item(0, 1)->setText("C");

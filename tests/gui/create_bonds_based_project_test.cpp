@@ -67,7 +67,7 @@ class CreateBondsBasedProjectTest : public QObject {
     panels_test::screenshot(panel, "create_bonds_based_project");
     gui_test::BoxAnswerer::instance().expect(QMessageBox::Ok);
     ok->click();
-    QVERIFY(panels_test::waitForInitialization(panel.data()));
+    QVERIFY(panels_test::waitForInitialization(panel));
     const auto boxes = gui_test::BoxAnswerer::instance().takeBoxes();
     QCOMPARE(boxes.size(), std::size_t{1});
     QCOMPARE(boxes.at(0).title, QString("NoInitialzed"));

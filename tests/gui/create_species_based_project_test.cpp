@@ -98,7 +98,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
   }
 
   // Switches the optional settings on and waits for the early scan.
-  static bool earlyInitialize(CreateSpeciesBasedProjectPanel* panel) {
+  static bool earlyInitialize(const QPointer<CreateSpeciesBasedProjectPanel>& panel) {
     child<QGroupBox>(panel, "groupBox")->setChecked(true);
     return waitForInitialization(panel);
   }
@@ -167,7 +167,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     field(panel, "terminalTemperatureLineEdit")->setText("3000");
     panels_test::screenshot(panel, "create_species_based_project");
     okButton(panel)->click();
-    QVERIFY(waitForInitialization(panel.data()));
+    QVERIFY(waitForInitialization(panel));
     QTRY_VERIFY(panel.isNull());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(pathChanged.count(), 0);
@@ -190,7 +190,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     QPointer<CreateSpeciesBasedProjectPanel> panel = readyPanel(panels_test::cellulose(), "C H O");
     QSignalSpy finished(panel.data(), &CreateSpeciesBasedProjectPanel::finished);
     okButton(panel)->click();
-    QVERIFY(waitForInitialization(panel.data()));
+    QVERIFY(waitForInitialization(panel));
     QTRY_VERIFY(panel.isNull());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(AnalyzerOptions().timestepFilter.validIndices.size(), std::size_t{40});
@@ -210,7 +210,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     QCOMPARE(seen, (QList<qint64>{2147483000, 2147483647, 2147484000, 4294967295}));
     startBox(panel)->setValue(2147483000);
     okButton(panel)->click();
-    QVERIFY(waitForInitialization(panel.data()));
+    QVERIFY(waitForInitialization(panel));
     QTRY_VERIFY(panel.isNull());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(AnalyzerOptions().timestepFilter.validIndices, (std::vector<uint32_t>{0, 1, 2, 3}));
@@ -246,7 +246,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     if (!fieldName.isEmpty()) field(panel, fieldName.toLatin1().constData())->setText(text);
     answerer().expect(QMessageBox::Ok);
     okButton(panel)->click();
-    QVERIFY(waitForInitialization(panel.data()));
+    QVERIFY(waitForInitialization(panel));
     const auto boxes = answerer().takeBoxes();
     QCOMPARE(boxes.size(), std::size_t{1});
     QCOMPARE(boxes.at(0).title, title);
@@ -265,7 +265,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     endBox(panel)->setValue(10000);
     answerer().expect(QMessageBox::Ok);
     okButton(panel)->click();
-    QVERIFY(waitForInitialization(panel.data()));
+    QVERIFY(waitForInitialization(panel));
     const auto boxes = answerer().takeBoxes();
     QCOMPARE(boxes.size(), std::size_t{1});
     QCOMPARE(boxes.at(0).title, QString("FilterTimestepsFailed"));
@@ -329,7 +329,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     const bool yes = answer == QMessageBox::Yes;
     answerer().expect(QMessageBox::StandardButton(answer));
     if (way == "selected") {
-      tools_test::onModal<QFileDialog>([old](QFileDialog* dialog) { choose(dialog, old); });
+      gui_test::whenModal<QFileDialog>([old](QFileDialog* dialog) { choose(dialog, old); });
       child<QPushButton>(panel, "selectProjDirPushButton")->click();
       QCOMPARE(field(panel, "projectDirectoryLineEdit")->text(), yes ? old : folder_ + "/burn.nvk");
     } else if (way == "pasted") {
@@ -347,7 +347,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
         boxes.at(0).text.startsWith("Creating this project replaces:\n" + old + "\n" + folder_ + "/old\n\n"),
         qPrintable(boxes.at(0).text));
     if (yes) {
-      QVERIFY(waitForInitialization(panel.data()));
+      QVERIFY(waitForInitialization(panel));
       QTRY_VERIFY(panel.isNull());
       QCOMPARE(finished.count(), 1);
       QCOMPARE(QString::fromStdString(AnalyzerFileContainer().projectPath()), old);
@@ -390,7 +390,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     child<QPushButton>(panel, "restoreAtomsMassPushButton")->click();
     QCOMPARE(mass->text(), QString("12.011"));
     okButton(panel)->click();
-    QVERIFY(waitForInitialization(panel.data()));
+    QVERIFY(waitForInitialization(panel));
     QTRY_VERIFY(panel.isNull());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(AnalyzerOptions().userAtoms.get("C")->mass, atoms::atomBySymbol("C").mass);
@@ -452,7 +452,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     // The save dialog on the input itself: refused before any overwrite question or removal.
     QPointer<CreateSpeciesBasedProjectPanel> panel = readyPanel(plain, "C H O");
     field(panel, "projectDirectoryLineEdit")->setText(run + "/other.nvk");
-    tools_test::onModal<QFileDialog>([plain](QFileDialog* dialog) {
+    gui_test::whenModal<QFileDialog>([plain](QFileDialog* dialog) {
       dialog->setOption(QFileDialog::DontConfirmOverwrite);
       choose(dialog, plain);
     });
@@ -474,7 +474,7 @@ class CreateSpeciesBasedProjectTest : public QObject {
     QVERIFY(!panel->close());
     panel->reject();
     QVERIFY(panel->isVisible());
-    QVERIFY(waitForInitialization(panel.data()));
+    QVERIFY(waitForInitialization(panel));
     QVERIFY(!panel.isNull());
     child<QDialogButtonBox>(panel, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(exited.count(), 1);

@@ -42,7 +42,7 @@ class CreateSpeciesBasedProjectTestdataTest : public QObject {
     auto* interval = child<QSpinBox>(panel, "intervalTimestepSpinBox");
 
     group->setChecked(true);
-    QVERIFY(panels_test::waitForInitialization(panel.data()));
+    QVERIFY(panels_test::waitForInitialization(panel));
     auto* masses = child<QComboBox>(panel, "atomsMassComboBox");
     QCOMPARE(masses->itemText(0) + masses->itemText(1) + masses->itemText(2), QString("CHO"));
     QCOMPARE(AnalyzerTimesteps().size(), std::size_t{1001});
@@ -57,7 +57,7 @@ class CreateSpeciesBasedProjectTestdataTest : public QObject {
     group->setChecked(false);
     gui_test::BoxAnswerer::instance().expect(QMessageBox::Yes);
     group->setChecked(true);
-    QVERIFY(panels_test::waitForInitialization(panel.data()));
+    QVERIFY(panels_test::waitForInitialization(panel));
     QCOMPARE(gui_test::BoxAnswerer::instance().takeBoxes().size(), std::size_t{1});
     QCOMPARE(AnalyzerTimesteps().size(), std::size_t{1001});
     QCOMPARE(end->maximum(), 5000000);
@@ -66,7 +66,7 @@ class CreateSpeciesBasedProjectTestdataTest : public QObject {
     start->setValue(500000);
     end->setValue(1000000);
     child<QDialogButtonBox>(panel, "buttonBox")->button(QDialogButtonBox::Ok)->click();
-    QVERIFY(panels_test::waitForInitialization(panel.data()));
+    QVERIFY(panels_test::waitForInitialization(panel));
     QTRY_VERIFY(panel.isNull());
     QCOMPARE(finished.count(), 1);
     std::vector<uint32_t> expected;

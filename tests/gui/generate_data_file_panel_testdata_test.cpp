@@ -28,7 +28,7 @@ std::vector<gui_test::BoxAnswerer::Box> boxes() { return gui_test::BoxAnswerer::
 
 // Answers the next file dialog with `path`.
 void chooseFile(GenerateDataFilePanel& panel, const char* button, const QString& path) {
-  tools_test::onModal<QFileDialog>([path](QFileDialog* dialog) {
+  gui_test::whenModal<QFileDialog>([path](QFileDialog* dialog) {
     // selectFile() leaves the name field alone while it has the focus: type the path there.
     dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
     static_cast<QDialog*>(dialog)->accept();

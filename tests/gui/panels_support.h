@@ -3,6 +3,7 @@
 // waiting for an initialisation and saving screenshots.
 
 #include <QDir>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -29,8 +30,9 @@ inline QString writeSpecies(const QString& path, std::initializer_list<quint64> 
   return path;
 }
 
+// Waits for the panel's initialisation to end; a panel that closes itself then is deleted on close.
 template <typename Panel>
-bool waitForInitialization(Panel* panel) {
+bool waitForInitialization(const QPointer<Panel>& panel) {
   for (int waited = 0; panel && panel->isInitializing() && waited < 120000; waited += 10) QTest::qWait(10);
   QTest::qWait(20);
   return !panel || !panel->isInitializing();

@@ -177,8 +177,6 @@ class TableWidgetTest : public QObject {
 
   void theCellMenuOffersCopyThenTheGroups() {
     TableWidget widget;
-    auto* model = new DetailedTableModel();
-    Q_UNUSED(model);
     DetailedTableWidget detailed;
     detailed.resize(400, 300);
     detailed.tableModel()->setTable(table3x2());

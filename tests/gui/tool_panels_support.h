@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the tool panel tests: driving modal dialogs from inside their
-// event loops, answering input dialogs, leaving wait boxes alone, a data root
-// with force fields, and the panels' controls by object name.
+// Helpers of the tool panel tests: answering input dialogs, leaving wait
+// boxes alone, a data root with force fields, and the panels' controls by
+// object name.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,10 +12,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -28,31 +27,9 @@
 
 namespace tools_test {
 
-// Runs `action` once on the first visible modal widget of type T, from inside its event loop.
-template <typename T>
-void onModal(std::function<void(T*)> action, int timeoutMs = 60000) {
-  auto* timer = new QTimer(qApp);
-  auto* elapsed = new int(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, elapsed, action, timeoutMs] {
-    *elapsed += 10;
-    auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (widget && widget->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      delete elapsed;
-      action(widget);
-    } else if (*elapsed > timeoutMs) {
-      timer->stop();
-      timer->deleteLater();
-      delete elapsed;
-    }
-  });
-  timer->start(10);
-}
-
 // Answers the next input dialog with `text`, or cancels it when `text` is null.
 inline void answerInput(const QString& text) {
-  onModal<QInputDialog>([text](QInputDialog* dialog) {
+  gui_test::whenModal<QInputDialog>([text](QInputDialog* dialog) {
     if (text.isNull()) {
       dialog->reject();
     } else {
@@ -141,12 +118,13 @@ inline void accept(gui::internal::ConfirmDataContextWidget* dialog) {
 inline void generate(gui::internal::GenerateDataFilePanel& panel,
                      std::function<void(gui::internal::ConfirmDataContextWidget*)> confirm) {
   auto done = std::make_shared<bool>(false);
-  onModal<gui::internal::ConfirmDataContextWidget>([confirm, done](gui::internal::ConfirmDataContextWidget* dialog) {
-    confirm(dialog);
-    // A failed check inside `confirm` returns early: the dialog must not stay up.
-    if (dialog->isVisible()) dialog->reject();
-    *done = true;
-  });
+  gui_test::whenModal<gui::internal::ConfirmDataContextWidget>(
+      [confirm, done](gui::internal::ConfirmDataContextWidget* dialog) {
+        confirm(dialog);
+        // A failed check inside `confirm` returns early: the dialog must not stay up.
+        if (dialog->isVisible()) dialog->reject();
+        *done = true;
+      });
   child<QPushButton>(&panel, "generatePushButton")->click();
   QTRY_VERIFY_WITH_TIMEOUT(!panel.isGenerating(), 120000);
   QTRY_VERIFY_WITH_TIMEOUT(*done, 20000);

@@ -36,11 +36,12 @@ class ModalDriver {
     static ModalDriver driver;
     return driver;
   }
-  void then(Step step) { steps_.push_back({nullptr, std::move(step)}); }
+  void then(Step step) { steps_.push_back({nullptr, std::move(step), gui_test::FunctionMark::now()}); }
   // A step for the next dialog of type T; other modal widgets before it (a start-up card) are let be.
   template <typename T>
   void thenOn(std::function<void(T*)> step) {
-    steps_.push_back({&T::staticMetaObject, [step](QWidget* widget) { step(static_cast<T*>(widget)); }});
+    steps_.push_back({&T::staticMetaObject, [step](QWidget* widget) { step(static_cast<T*>(widget)); },
+                      gui_test::FunctionMark::now()});
   }
   // The next file dialog gets `path` (empty: it is cancelled); `seen` receives its title and start.
   void answerFileDialog(const QString& path, QString* title = nullptr, QString* start = nullptr) {
@@ -90,18 +91,21 @@ class ModalDriver {
     timer->start(10);
   }
   void poll() {
+    // Steps of a test function that has returned are dropped: they may hold its locals.
+    while (!steps_.empty() && !steps_.front().owner.current()) steps_.pop_front();
     QWidget* widget = QApplication::activePopupWidget();
     if (widget == nullptr) widget = QApplication::activeModalWidget();
     if (widget == nullptr || !widget->isVisible() || widget->inherits("QMessageBox")) return;
     if (widget->property("viewsAnswered").toBool() || steps_.empty()) return;
     if (steps_.front().type && !steps_.front().type->cast(widget)) return;
     widget->setProperty("viewsAnswered", true);
-    Step step = std::move(steps_.front().run);
+    Entry entry = std::move(steps_.front());
     steps_.pop_front();
     // Run outside this timer's slot: a dialog the step opens must find the driver polling again.
     ++running_;
-    QTimer::singleShot(0, widget, [this, step = std::move(step), widget] {
-      step(widget);
+    QTimer::singleShot(0, widget, [this, entry = std::move(entry), widget] {
+      if (!entry.owner.current()) return;
+      entry.run(widget);
       --running_;
     });
   }
@@ -109,6 +113,7 @@ class ModalDriver {
   struct Entry {
     const QMetaObject* type;  // null: any dialog or menu
     Step run;
+    gui_test::FunctionMark owner;
   };
   std::deque<Entry> steps_;
   int running_ = 0;

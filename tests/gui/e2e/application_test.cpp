@@ -486,16 +486,18 @@ class ApplicationTest : public QObject {
 
     ModalDriver::instance().thenOn<ProgressBarWidget>([this](ProgressBarWidget* dialog) {
       QPointer<ProgressBarWidget> guard(dialog);
-      auto* poll = new QTimer(window_);
-      connect(poll, &QTimer::timeout, window_, [this, guard, poll] {
-        if (!guard || guard->progress() < 100 || !statusEndsWith(window_, "finished")) return;
-        poll->stop();
-        poll->deleteLater();
+      const auto answer = [this, guard] {
         QCOMPARE(guard->windowTitle(), QStringLiteral("Congratulation"));
         shot(window_, "reopening");
         QTest::mouseClick(guard->findChild<QPushButton*>(), Qt::LeftButton);
-      });
-      poll->start(20);
+      };
+      gui_test::poll(
+          [this, guard, answer] {
+            if (!guard || guard->progress() < 100 || !statusEndsWith(window_, "finished")) return false;
+            answer();
+            return true;
+          },
+          20, -1);
     });
     QMenu* recent = window_->recentMenu();
     QMenuBar* bar = window_->menuBar();
@@ -633,7 +635,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   gui_test::prepareEnvironment(argc, argv);
-  for (int i = 0; i < argc; ++i) testArguments << QString::fromLocal8Bit(argv[i]);
+  testArguments = gui_test::testArguments(argc, argv);
   qAddPreRoutine(scheduleSteps);
   return gui::NivarelMain(argc, argv);
 }

@@ -225,5 +225,5 @@ inline bool needsDisplay() {
     QApplication app(argc, argv);                                                                  \
     gui_test::startApplication();                                                                  \
     TestClass test;                                                                                \
-    return QTest::qExec(&test, argc, argv);                                                        \
+    return QTest::qExec(&test, gui_test::testArguments(argc, argv));                               \
   }

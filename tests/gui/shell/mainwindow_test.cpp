@@ -48,7 +48,7 @@
 
 using namespace gui::internal;
 using gui_test::BoxAnswerer;
-using shell_test::whenModal;
+using gui_test::whenModal;
 
 namespace {
 
@@ -722,15 +722,18 @@ class MainWindowTest : public QObject {
     window.show();
     whenModal<ProgressBarWidget>([&](ProgressBarWidget* dialog) {
       QPointer<ProgressBarWidget> guard(dialog);
-      auto* poll = new QTimer(&window);
-      connect(poll, &QTimer::timeout, &window, [&window, guard, poll] {
-        if (!guard || guard->progress() < 100 || !statusEndsWith(window, "finished")) return;
-        poll->stop();
+      const auto answer = [&window, guard] {
         QCOMPARE(guard->windowTitle(), QStringLiteral("Congratulation"));
         shell_test::screenshot(&window, "main_window_reopened");
         guard->findChild<QPushButton*>()->click();
-      });
-      poll->start(20);
+      };
+      gui_test::poll(
+          [&window, guard, answer] {
+            if (!guard || guard->progress() < 100 || !statusEndsWith(window, "finished")) return false;
+            answer();
+            return true;
+          },
+          20, -1);
     });
     window.rebuildRecentProjectsMenu();
     QAction* entry = nullptr;

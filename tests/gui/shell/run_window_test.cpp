@@ -25,7 +25,7 @@
 
 using namespace gui::internal;
 using gui_test::BoxAnswerer;
-using shell_test::whenModal;
+using gui_test::whenModal;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the shell's tests: driving modal dialogs from timers, engine
+// Helpers of the shell's tests: answering file dialogs, engine
 // projects on the example, screenshots under build/screenshots.
 
 #include <QApplication>
@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -21,34 +20,9 @@ namespace shell_test {
 
 inline const QString kExample = NIVAREL_SOURCE_DIR "/examples/cellulose.species.out";
 
-// Runs `action` once on the first visible modal widget of type T (polling
-// every 10 ms for up to `timeoutMs`); returns the timer so a test can stop it.
-template <typename T>
-QTimer* whenModal(std::function<void(T*)> action, int timeoutMs = 60000) {
-  auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer();
-  clock->start();
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action, timeoutMs] {
-    if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget()); widget && widget->isVisible()) {
-      timer->stop();
-      timer->deleteLater();
-      delete clock;
-      action(widget);
-      return;
-    }
-    if (clock->elapsed() > timeoutMs) {
-      timer->stop();
-      timer->deleteLater();
-      delete clock;
-    }
-  });
-  timer->start(10);
-  return timer;
-}
-
 // Answers the next file dialog with `path` (or cancels it when empty).
 inline void answerFileDialog(const QString& path) {
-  whenModal<QFileDialog>([path](QFileDialog* dialog) {
+  gui_test::whenModal<QFileDialog>([path](QFileDialog* dialog) {
     if (path.isEmpty()) {
       dialog->reject();
       return;

@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   gui_test::startApplication();
   StartupTest test;
-  return QTest::qExec(&test, argc, argv);
+  return QTest::qExec(&test, gui_test::testArguments(argc, argv));
 }
 
 #include "startup_test.moc"

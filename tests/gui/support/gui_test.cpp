@@ -1,19 +1,20 @@
 #include "gui_test.h"
 
 #include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPointer>
 #include <QProcess>
-#include <QTimer>
-#include <QWidget>
 
 #include <spdlog/sinks/ostream_sink.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -31,6 +32,45 @@ constexpr const char* kAppPathVariable = "NIVAREL_GUI_TEST_APP_PATH";
 constexpr const char* kTestRootVariable = "NIVAREL_TEST_ROOT";
 // A program restarted by the code under test writes its arguments to this file and exits.
 constexpr const char* kRestartMarker = "NIVAREL_GUI_TEST_RESTARTED";
+
+// A poller of gui_test::poll: its step, its deadline and the test function it belongs to.
+class Poller : public QTimer {
+ public:
+  Poller(std::function<bool()> step, int timeoutMs)
+      : QTimer(qApp),
+        owner(FunctionMark::now()),
+        step_(std::make_shared<const std::function<bool()>>(std::move(step))),
+        deadline_(timeoutMs) {
+    connect(this, &QTimer::timeout, this, &Poller::tick);
+  }
+  const FunctionMark owner;
+
+ private:
+  void tick() {
+    stop();
+    if (!owner.current() || deadline_.hasExpired()) {
+      deleteLater();
+      return;
+    }
+    const auto step = step_;  // the step may delete this poller
+    const QPointer<Poller> alive(this);
+    const bool done = (*step)();
+    if (!alive) return;
+    if (done) {
+      deleteLater();
+    } else {
+      start();
+    }
+  }
+
+  std::shared_ptr<const std::function<bool()>> step_;
+  QDeadlineTimer deadline_;
+};
+
+std::vector<QPointer<Poller>>& pollers() {
+  static std::vector<QPointer<Poller>> list;
+  return list;
+}
 
 QString& rootPath() {
   static QString path;
@@ -128,6 +168,27 @@ int runChild(const QString& testFunction, const QString& home, const QString& ap
   return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
 }
 
+FunctionMark FunctionMark::now() { return {QTest::currentTestFunction(), QTest::currentDataTag()}; }
+
+QTimer* poll(std::function<bool()> step, int intervalMs, int timeoutMs) {
+  auto& list = pollers();
+  // Those of functions that have returned go before anything of this function can meet them.
+  for (const QPointer<Poller>& earlier : list) {
+    if (earlier && !earlier->owner.current()) delete earlier.data();
+  }
+  const auto gone = [](const QPointer<Poller>& poller) { return poller.isNull(); };
+  list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
+  auto* timer = new Poller(std::move(step), timeoutMs);
+  list.emplace_back(timer);
+  timer->start(intervalMs);
+  return timer;
+}
+
+int livePollers() {
+  const auto alive = [](const QPointer<Poller>& poller) { return !poller.isNull(); };
+  return static_cast<int>(std::count_if(pollers().begin(), pollers().end(), alive));
+}
+
 LogCapture::LogCapture() : out_(std::make_shared<std::ostringstream>()) {
   auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(*out_, true);
   sink->set_pattern("%l|%v");
@@ -207,6 +268,15 @@ void prepareEnvironment(int argc, char** argv) {
     qFatal("cannot start %s", NIVAREL_RUN_ISOLATED);
   }
   rootPath() = QString::fromLocal8Bit(qgetenv(kTestRootVariable));
+}
+
+QStringList testArguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+#if defined(__SANITIZE_ADDRESS__)
+  arguments.insert(1, QStringLiteral("-nocrashhandler"));
+#endif
+  return arguments;
 }
 
 void startApplication() {

@@ -7,12 +7,16 @@
 // through it.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -55,6 +59,43 @@ int runChild(const QString& testFunction, const QString& home, const QString& ap
 #define GUI_TEST_CHILD_ONLY() \
   if (!gui_test::isChild()) QSKIP("runs in a child process")
 
+// The test function running now, with its data row. What a test starts (a poller, a queued
+// answer) belongs to the function that started it and must not act once that function has
+// returned: its lambdas may hold references to the function's locals.
+struct FunctionMark {
+  QByteArray function;
+  QByteArray tag;
+
+  static FunctionMark now();
+  bool current() const { return *this == now(); }
+  bool operator==(const FunctionMark&) const = default;
+};
+
+// Calls `step` every `intervalMs` until it returns true or `timeoutMs` pass (negative: no
+// limit), then deletes its timer, which is stopped while `step` runs (a step's own event loop
+// does not call it again). A poller belongs to the test function that started it: once that
+// function has returned, it ends without calling `step`, when a later function starts a
+// poller or at its own next tick, whichever comes first. A test may delete the returned timer
+// to stop it early.
+QTimer* poll(std::function<bool()> step, int intervalMs = 10, int timeoutMs = 60000);
+
+// The pollers alive, ended ones not yet deleted included.
+int livePollers();
+
+// Runs `action` once on the first visible modal widget of type T (looking every
+// 10 ms for up to `timeoutMs`), from inside that widget's event loop.
+template <typename T>
+QTimer* whenModal(std::function<void(T*)> action, int timeoutMs = 60000) {
+  return poll(
+      [action] {
+        auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (widget == nullptr || !widget->isVisible()) return false;
+        action(widget);
+        return true;
+      },
+      10, timeoutMs);
+}
+
 // Collects the lines the process-wide logger writes while it lives ("level|text").
 class LogCapture {
  public:
@@ -95,14 +136,18 @@ class BoxAnswerer {
 
 void prepareEnvironment(int argc, char** argv);
 void startApplication();
+// The arguments for QTest::qExec: the program's own, with -nocrashhandler under AddressSanitizer.
+// QtTest's crash handler forks a debugger, which can hang in a damaged heap, while the sanitizer has
+// reported the fault already and ends the program itself.
+QStringList testArguments(int argc, char** argv);
 
 }  // namespace gui_test
 
-#define NIVAREL_GUI_TEST_MAIN(TestClass)      \
-  int main(int argc, char** argv) {           \
-    gui_test::prepareEnvironment(argc, argv); \
-    QApplication app(argc, argv);             \
-    gui_test::startApplication();             \
-    TestClass test;                           \
-    return QTest::qExec(&test, argc, argv);   \
+#define NIVAREL_GUI_TEST_MAIN(TestClass)                             \
+  int main(int argc, char** argv) {                                  \
+    gui_test::prepareEnvironment(argc, argv);                        \
+    QApplication app(argc, argv);                                    \
+    gui_test::startApplication();                                    \
+    TestClass test;                                                  \
+    return QTest::qExec(&test, gui_test::testArguments(argc, argv)); \
   }

@@ -12,6 +12,9 @@
 
 #include <signal.h>
 
+#include <memory>
+#include <vector>
+
 #include "gui_test.h"
 
 namespace {
@@ -94,6 +97,26 @@ class InstallTest : public QObject {
         QString::fromUtf8(gui_test::readFile(prefix + "/share/applications/nivarel-launcher.desktop"));
     QVERIFY2(entry.contains("\nExec=" + prefix + "/bin/nivarel-launcher\n"), qPrintable(entry));
     QVERIFY(QFileInfo::exists(prefix + "/share/icons/hicolor/256x256/apps/nivarel-launcher.png"));
+  }
+
+  // Installs into several prefixes at once, from one build: each desktop entry names its own.
+  void installsAtOnceEachNameTheirOwnPrefix() {
+    constexpr int kInstalls = 8;
+    std::vector<std::unique_ptr<QProcess>> installs;
+    QStringList prefixes;
+    for (int i = 0; i < kInstalls; ++i) {
+      prefixes << gui_test::makeFolder(QString("prefix-%1").arg(i));
+      installs.push_back(std::make_unique<QProcess>());
+      installs.back()->setProcessChannelMode(QProcess::MergedChannels);
+      installs.back()->start(NIVAREL_CMAKE, {"--install", NIVAREL_BUILD_DIR, "--prefix", prefixes.back()});
+    }
+    for (int i = 0; i < kInstalls; ++i) {
+      QVERIFY(installs[i]->waitForFinished(120000));
+      QVERIFY2(installs[i]->exitCode() == 0, installs[i]->readAll().constData());
+      const QString entry = QString::fromUtf8(
+          gui_test::readFile(prefixes[i] + "/share/applications/nivarel-launcher.desktop"));
+      QVERIFY2(entry.contains("\nExec=" + prefixes[i] + "/bin/nivarel-launcher\n"), qPrintable(entry));
+    }
   }
 
   void theCommandLineProgramsRunFromThePrefix() {

@@ -104,8 +104,7 @@ class ModalDriver {
     // Run outside this timer's slot: a dialog the step opens must find the driver polling again.
     ++running_;
     QTimer::singleShot(0, widget, [this, entry = std::move(entry), widget] {
-      if (!entry.owner.current()) return;
-      entry.run(widget);
+      if (entry.owner.current()) entry.run(widget);
       --running_;
     });
   }

@@ -209,7 +209,7 @@ TEST(GetParameters, ClassTwoMissingTerms) {
     size_t zero_rows;
     // The terms -ignore lists after the message: the other types that lack the term, and the cross terms
     // that a missing bond or angle leaves unusable.
-    Rows further;
+    Rows further = {};
   };
   const Case cases[] = {
       {"ethane", " 1.0   1      hc    c     c         3.3872\n", 14,

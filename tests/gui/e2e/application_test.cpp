@@ -133,9 +133,10 @@ void editCell(QTableWidget* table, int row, int column, const QString& text) {
               !table->viewport()->findChild<QLineEdit*>()->isVisible());
 }
 
-QAction* entryNamed(QMenu* menu, const QString& text) {
+// The recent entry of a path: its tooltip holds the path, its text may be elided.
+QAction* recentEntry(QMenu* menu, const QString& path) {
   for (QAction* action : menu->actions()) {
-    if (action->text() == text) return action;
+    if (action->toolTip() == path) return action;
   }
   return nullptr;
 }
@@ -506,7 +507,7 @@ class ApplicationTest : public QObject {
     ui->menuFile->setActiveAction(ui->actionOpen);
     QTest::keyClick(ui->menuFile, Qt::Key_Return);
     QTRY_VERIFY(recent->isVisible());
-    QAction* entry = entryNamed(recent, project_);
+    QAction* entry = recentEntry(recent, project_);
     QVERIFY2(entry, qPrintable(project_));
     recent->setActiveAction(entry);
     QTest::keyClick(recent, Qt::Key_Return);

@@ -738,7 +738,7 @@ class MainWindowTest : public QObject {
     window.rebuildRecentProjectsMenu();
     QAction* entry = nullptr;
     for (QAction* action : window.recentMenu()->actions()) {
-      if (action->text() == savedProject_) entry = action;
+      if (action->toolTip() == savedProject_) entry = action;  // its text may be elided
     }
     QVERIFY(entry);
     entry->trigger();
@@ -794,11 +794,18 @@ class MainWindowTest : public QObject {
     MainWindow window;
     window.rebuildRecentProjectsMenu();
     QStringList shown;  // as a menu draws them: "&&" is one "&", a single "&" a mnemonic
+    QStringList stored;
     for (QAction* action : window.recentMenu()->actions().mid(2)) {
       QVERIFY2(QKeySequence::mnemonic(action->text()).isEmpty(), qPrintable(action->text()));
       shown << QString(action->text()).replace("&&", "&");
+      stored << action->toolTip();
     }
-    QCOMPARE(shown, paths.mid(0, 10));
+    QCOMPARE(stored, paths.mid(0, 10));
+    for (int i = 0; i < shown.size(); ++i) {  // whole, or elided in its middle under a deep test root
+      const bool whole = shown[i] == paths[i];
+      QVERIFY2(whole || (shown[i].contains(QChar(0x2026)) && shown[i].endsWith('/' + paths[i].section('/', -1))),
+               qPrintable(shown[i]));
+    }
     QCOMPARE(texts(window.recentMenu()->actions()).mid(0, 2), (QStringList{"Open Project...", "-"}));
     QFile::remove(paths[0]);
     BoxAnswerer::instance().expect(QMessageBox::No);

@@ -25,15 +25,16 @@ void setHistory(const QStringList& paths) {
   for (auto it = paths.rbegin(); it != paths.rend(); ++it) (void)Histories::instance().insert(*it);
 }
 
-// A project file about 400 characters deep under the test's root, and one just under it.
+// A project file about 400 characters deep under the test's root, and one whose path is short
+// wherever the test runs (the test's root may itself be deep): the lists show a stored path
+// whether or not its file is still there.
 QStringList projectFiles() {
   QString folder = gui_test::makeFolder("recent-paths");
-  const QString shallow = folder + "/short.nvk";
   while (folder.size() < 370) folder += QStringLiteral("/results_of_the_burn_series_%1").arg(folder.size());
   QDir().mkpath(folder);
   const QString deep = folder + "/cellulose_pyrolysis_2000K.nvk";
-  for (const QString& path : {deep, shallow}) gui_test::writeFile(path, "x");
-  return {deep, shallow};
+  gui_test::writeFile(deep, "x");
+  return {deep, QStringLiteral("/projects/short.nvk")};
 }
 
 // What an entry shows, against the path it stands for: the whole path, or "…" with the file name.

@@ -802,9 +802,8 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(stored, paths.mid(0, 10));
     for (int i = 0; i < shown.size(); ++i) {  // whole, or elided in its middle under a deep test root
-      const bool whole = shown[i] == paths[i];
-      QVERIFY2(whole || (shown[i].contains(QChar(0x2026)) && shown[i].endsWith('/' + paths[i].section('/', -1))),
-               qPrintable(shown[i]));
+      const QString fault = shell_test::recentPathFault(shown[i], paths[i]);
+      QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
     QCOMPARE(texts(window.recentMenu()->actions()).mid(0, 2), (QStringList{"Open Project...", "-"}));
     QFile::remove(paths[0]);

@@ -3,7 +3,6 @@
 // short one shows whole; what is stored, and what choosing an entry uses, is the whole path.
 // Screenshots: build/screenshots/recent_menu_<style>.png and start_dialog_recent_<style>.png.
 
-#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 
@@ -18,7 +17,7 @@ using namespace gui::internal;
 
 namespace {
 
-const QChar kEllipsis(0x2026);
+using shell_test::kEllipsis;
 
 void setHistory(const QStringList& paths) {
   for (const QString& path : Histories::instance().recentProjects()) (void)Histories::instance().remove(path);
@@ -35,15 +34,6 @@ QStringList projectFiles() {
   const QString deep = folder + "/cellulose_pyrolysis_2000K.nvk";
   gui_test::writeFile(deep, "x");
   return {deep, QStringLiteral("/projects/short.nvk")};
-}
-
-// What an entry shows, against the path it stands for: the whole path, or "…" with the file name.
-QString checkShown(const QString& shown, const QString& path) {
-  if (shown == path) return {};
-  if (!shown.contains(kEllipsis)) return QString("neither whole nor elided: %1").arg(shown);
-  if (!shown.endsWith('/' + QFileInfo(path).fileName()))
-    return QString("the file name is lost: %1").arg(shown);
-  return {};
 }
 
 }  // namespace
@@ -71,7 +61,7 @@ class RecentPathsTest : public QObject {
     QCOMPARE(entries.size(), 2);
     for (int i = 0; i < 2; ++i) {
       const QString shown = QString(entries[i]->text()).replace("&&", "&");
-      const QString fault = checkShown(shown, paths[i]);
+      const QString fault = shell_test::recentPathFault(shown, paths[i]);
       QVERIFY2(fault.isEmpty(), qPrintable(fault));
       QCOMPARE(entries[i]->toolTip(), paths[i]);
     }
@@ -94,7 +84,7 @@ class RecentPathsTest : public QObject {
       QCoreApplication::processEvents();
       for (int i = 0; i < 2; ++i) {
         const QListWidgetItem* item = list->item(i);
-        const QString fault = checkShown(item->text(), paths[i]);
+        const QString fault = shell_test::recentPathFault(item->text(), paths[i]);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY2(list->fontMetrics().horizontalAdvance(item->text()) <= list->viewport()->width(),
                  qPrintable(item->text()));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -19,6 +20,17 @@
 namespace shell_test {
 
 inline const QString kExample = NIVAREL_SOURCE_DIR "/examples/cellulose.species.out";
+
+inline const QChar kEllipsis(0x2026);
+
+// What a recent entry shows, against the path it stands for: empty when it is the whole path, or
+// "…" with the file name kept; otherwise what is wrong with it.
+inline QString recentPathFault(const QString& shown, const QString& path) {
+  if (shown == path) return {};
+  if (!shown.contains(kEllipsis)) return QString("neither whole nor elided: %1").arg(shown);
+  if (!shown.endsWith('/' + QFileInfo(path).fileName())) return QString("the file name is lost: %1").arg(shown);
+  return {};
+}
 
 // Answers the next file dialog with `path` (or cancels it when empty).
 inline void answerFileDialog(const QString& path) {
